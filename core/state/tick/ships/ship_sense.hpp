@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/def/identities.hpp"
+#include "core/state/tick/ships/lock_candidate.hpp"
+#include "core/state/tick/ships/sense_snapshot.hpp"
+
+namespace vx {
+
+class DefRegistry;
+class SpatialGrid;
+class WorkerPool;
+struct CapacitorDef;
+struct GeneratorDef;
+struct ShieldDef;
+struct ShipDef;
+struct SimConfig;
+struct Ship;
+struct WorldState;
+
+// What one ship's update needs to know about the rest of the zone, gathered
+// before any ship of the tick moves, fires or takes damage: the projectiles
+// that may hit it, what it may lock onto, and where it stood one
+// interpolation delay ago (for judging the local player's shots). A ship
+// that is destroyed or has no structure left gets no sense (`sensed` false)
+// and is not updated in that tick.
+//
+// Lock candidates and lock targets are answered from the tick's shared
+// snapshot with this ship as observer; the snapshot outlives the ship step.
+// The record is reused from tick to tick, so its lists keep their capacity.
+struct ShipSense {
+    bool sensed = false;
+    // Indices into the zone's projectile list, in the grid's order.
+    std::vector<std::uint32_t> nearby_projectiles;
+    // Where this ship stood one interpolation delay ago; only when a local
+    // player is set.
+    std::optional<std::pair<float, float>> delayed_position;
+    SenseObserver observer;
+    const SenseSnapshot* snapshot = nullptr;
+
+    // Definitions of the ship, looked up while sensing so that the
+    // sequential update does not have to. The hull is always found (sensing
+    // aborts otherwise); the others are null when the registry lacks them,
+    // and the update then aborts through the registry at its own step.
+    const ShipDef* ship_def = nullptr;
+    const ShieldDef* shield_def = nullptr;
+    const CapacitorDef* capacitor_def = nullptr;
+    const GeneratorDef* generator_def = nullptr;
+
+    // The lock target (a ship other than this one, or a station) under a key.
+    std::optional<CombatId> lock_target(std::uint32_t key) const {
+        return snapshot->lock_target(key, observer.id);
+    }
+    // The first lock candidate with that key.
+    std::optional<LockCandidate> lock_candidate(std::uint32_t key) const {
+        return snapshot->lock_candidate(key, observer);
+    }
+    // All lock candidates: ships in ship-list order, then stations.
+    std::vector<LockCandidate> lock_candidates() const {
+        std::vector<LockCandidate> out;
+        snapshot->lock_candidates(observer, out);
+        return out;
+    }
+};
+
+// The read-only inputs of the sensing pass.
+struct SenseContext {
+    const WorldState& world;
+    const DefRegistry& registry;
+    const SpatialGrid& projectile_grid;  // over the projectiles at the start of the tick
+    const SimConfig& config;
+    const SenseSnapshot& snapshot;  // with this ship captured
+};
+
+// Whether projectile `index` may hit `ship`: alive (not carrying the dead
+// marker), a gun shot or missile, of a team hostile to the ship's, and not
+// fired by the ship itself.
+bool is_projectile_candidate(const WorldState& world, const Ship& ship, std::size_t index);
+
+// Keeps, in order, the indices of `candidates` that pass
+// `is_projectile_candidate`.
+void collect_projectile_candidates(std::vector<std::uint32_t>& candidates, const WorldState& world,
+                                   const Ship& ship);
+
+// Senses ship `index` into `out` (reusing its lists); returns `out.sensed`.
+// Aborts through the registry when the ship's hull is unknown.
+bool sense_ship(const SenseContext& context, std::size_t index, ShipSense& out);
+
+// The parallel pass: captures every ship into `snapshot` and senses it, one
+// task per ship on `pool`, and returns when all are done. `senses` gets one
+// entry per ship in list order. Nothing of the zone is changed; an abort in
+// any task is rethrown here.
+void sense_ships(const WorldState& world, const DefRegistry& registry, const SpatialGrid& projectile_grid,
+                 const SimConfig& config, SenseSnapshot& snapshot, std::vector<ShipSense>& senses,
+                 WorkerPool& pool);
+
+}  // namespace vx
