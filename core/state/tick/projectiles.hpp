@@ -15,7 +15,10 @@ struct WorldState;
 // to the zone only after `retain_live_projectiles`.
 
 // Homing, straight flight, mine deployment, flare countdowns, pulse growth
-// and ageing of every projectile that does not carry the dead marker.
+// and ageing of every projectile that does not carry the dead marker. A
+// missile loses a target that is hidden or no live ship unless its owner's
+// detector is on; a turn rate that is negative or not a number turns it
+// not at all (it keeps its target and flies straight).
 void move_projectiles(WorldState& world, float dt);
 
 // Flares luring missiles off their targets, and flares running out.
