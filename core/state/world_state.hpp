@@ -14,6 +14,7 @@
 #include "core/state/ship.hpp"
 #include "core/state/ship_visibility.hpp"
 #include "core/state/station.hpp"
+#include "core/state/unknown_definition_id.hpp"
 
 namespace vx {
 
@@ -83,6 +84,20 @@ struct WorldState {
     // of the frame in production order (defined with the tick driver, in
     // core/state/tick/tick_driver.cpp).
     std::vector<TickEvent> tick(const DefRegistry& registry, const SimConfig& config, float dt);
+
+    // Flies the local player's drones for this frame by writing their
+    // inputs (run before the tick); does nothing while no local player is
+    // known (defined with the drone controller, in
+    // core/logic/ai/drone/drone_controller.cpp).
+    void run_drone_ai(const DefRegistry& registry, std::optional<std::uint64_t> local_player, float dt);
+
+    // Every definition id of the ships, their mounts, racks, specials and
+    // running special, of the stations and their mounts, and of the
+    // projectiles that `registry` lacks, each (kind, id) once, in the order
+    // first met. A state with none never aborts a tick on a missing
+    // definition; the world node refuses a snapshot that has any (defined
+    // in core/state/unknown_definition_id.cpp).
+    std::vector<UnknownDefinitionId> unknown_definition_ids(const DefRegistry& registry) const;
 
     bool operator==(const WorldState&) const = default;
 };

@@ -19,7 +19,7 @@ constexpr float kQueryMargin = 5.0f;
 
 // Below this many ships the pass runs on the calling thread alone: handing
 // the work out costs more than it saves.
-constexpr std::size_t kMinParallelShips = 32;
+constexpr std::size_t kMinParallelShips = 64;
 
 bool fired_by(const CombatId& owner, const Ship& ship) {
     if (ship.kind == ShipKind::Ai) {
@@ -55,12 +55,16 @@ bool sense_ship(const SenseContext& context, std::size_t index, ShipSense& out) 
     const Ship& ship = context.world.ships[index];
     out.sensed = ship.is_alive();
     out.nearby_projectiles.clear();
+    out.nearby_probes.clear();
     out.delayed_position.reset();
     out.snapshot = &context.snapshot;
     out.ship_def = nullptr;
     out.shield_def = nullptr;
     out.capacitor_def = nullptr;
     out.generator_def = nullptr;
+    out.gun_defs.clear();
+    out.turret_defs.clear();
+    out.missile_defs.clear();
     if (!out.sensed) return false;
 
     const ShipDef& hull = context.registry.ship(ship.ship_def_id);
@@ -68,9 +72,21 @@ bool sense_ship(const SenseContext& context, std::size_t index, ShipSense& out) 
     out.shield_def = context.registry.find_shield(ship.shield_id);
     out.capacitor_def = context.registry.find_capacitor(ship.capacitor_id);
     out.generator_def = context.registry.find_generator(ship.generator_id);
+    for (const GunMount& mount : ship.guns) out.gun_defs.push_back(context.registry.find_gun(mount.gun_id));
+    for (const GunMount& mount : ship.turrets) out.turret_defs.push_back(context.registry.find_gun(mount.gun_id));
+    for (const MissileRack& rack : ship.racks) {
+        out.missile_defs.push_back(context.registry.find_missile(rack.missile_id));
+    }
 
     context.projectile_grid.query(ship.x, ship.y, hull.collider_radius + kQueryMargin, out.nearby_projectiles);
     collect_projectile_candidates(out.nearby_projectiles, context.world, ship);
+    const std::optional<std::uint64_t> local_player = context.config.local_player;
+    for (const std::uint32_t index : out.nearby_projectiles) {
+        const Projectile& projectile = context.world.projectiles[index];
+        const auto* owner = std::get_if<CombatId::Player>(&projectile.owner.value);
+        const bool local_shot = local_player.has_value() && owner != nullptr && owner->id == *local_player;
+        out.nearby_probes.push_back(ProjectileProbe{projectile.x, projectile.y, projectile.radius, local_shot});
+    }
 
     out.observer = SenseObserver{ship.id, ship.team, ship.kind == ShipKind::Ai, ship.detector_active};
     if (context.config.local_player.has_value()) {

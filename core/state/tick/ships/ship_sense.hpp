@@ -17,11 +17,24 @@ class SpatialGrid;
 class WorkerPool;
 struct CapacitorDef;
 struct GeneratorDef;
+struct GunDef;
+struct MissileDef;
 struct ShieldDef;
 struct ShipDef;
 struct SimConfig;
 struct Ship;
 struct WorldState;
+
+// Where a nearby projectile was as the tick started, read once while
+// sensing so that the sequential hit test reads one compact list. The
+// position and radius of a projectile do not change during the ship step;
+// whether it is still live is checked on the projectile itself.
+struct ProjectileProbe {
+    float x = 0.0f;
+    float y = 0.0f;
+    float radius = 0.0f;
+    bool local_shot = false;  // fired by the local player: judged at the delayed position
+};
 
 // What one ship's update needs to know about the rest of the zone, gathered
 // before any ship of the tick moves, fires or takes damage: the projectiles
@@ -37,6 +50,8 @@ struct ShipSense {
     bool sensed = false;
     // Indices into the zone's projectile list, in the grid's order.
     std::vector<std::uint32_t> nearby_projectiles;
+    // One probe per entry of `nearby_projectiles`.
+    std::vector<ProjectileProbe> nearby_probes;
     // Where this ship stood one interpolation delay ago; only when a local
     // player is set.
     std::optional<std::pair<float, float>> delayed_position;
@@ -51,6 +66,11 @@ struct ShipSense {
     const ShieldDef* shield_def = nullptr;
     const CapacitorDef* capacitor_def = nullptr;
     const GeneratorDef* generator_def = nullptr;
+    // The definitions of the ship's guns, turrets and missile racks, by
+    // mount, resolved the same way (null where the registry lacks one).
+    std::vector<const GunDef*> gun_defs;
+    std::vector<const GunDef*> turret_defs;
+    std::vector<const MissileDef*> missile_defs;
 
     // The lock target (a ship other than this one, or a station) under a key.
     std::optional<CombatId> lock_target(std::uint32_t key) const {

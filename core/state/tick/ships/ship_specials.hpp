@@ -23,6 +23,12 @@ struct WorldState;
 // (drones, appended to the zone after every ship has been updated; their
 // ids must differ from those of `world.ships` and of `new_ships`). It runs
 // for every updated ship, stunned or disabled ones included.
+//
+// A use takes the ship's next shot identity whenever it is reported. The
+// upkeep runs in the order cloak or stealth, detector, rapid missiles,
+// firing reveals, hard shield; the cloak and stealth checks draw from the
+// thread's generator. A detector or rapid-missile slot index that names no
+// slot counts as not running: the upkeep switches that toggle off.
 void update_ship_specials(WorldState& world, const DefRegistry& registry, std::size_t index, bool fired, float dt,
                           std::vector<TickEvent>& events, std::vector<Projectile>& new_projectiles,
                           std::vector<Ship>& new_ships);

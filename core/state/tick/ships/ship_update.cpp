@@ -172,24 +172,34 @@ void apply_hits(WorldState& world, std::optional<std::uint64_t> local_player, st
     Ship& ship = world.ships[index];
     // The hard shield is counted down only at the end of the update.
     const bool is_protected = ship.hardshield_timer > 0.0f || ship.invuln_timer > 0.0f;
-    for (const std::uint32_t candidate : sense.nearby_projectiles) {
+    const bool have_probes = sense.nearby_probes.size() == sense.nearby_projectiles.size();
+    for (std::size_t k = 0; k < sense.nearby_projectiles.size(); ++k) {
+        const std::uint32_t candidate = sense.nearby_projectiles[k];
         if (candidate >= world.projectiles.size()) continue;
-        Projectile& projectile = world.projectiles[candidate];
-        if (projectile.is_dead()) continue;  // it hit something earlier in this tick
+        ProjectileProbe probe;
+        if (have_probes) {
+            probe = sense.nearby_probes[k];
+        } else {
+            const Projectile& p = world.projectiles[candidate];
+            probe = ProjectileProbe{p.x, p.y, p.radius,
+                                    local_player.has_value() && owned_by_player(p.owner, *local_player)};
+        }
 
         // Lag compensation: the local player's shots are judged against
         // where the target was drawn on the local screen.
         float test_x = ship.x;
         float test_y = ship.y;
-        if (local_player.has_value() && sense.delayed_position.has_value() &&
-            owned_by_player(projectile.owner, *local_player)) {
+        if (local_player.has_value() && sense.delayed_position.has_value() && probe.local_shot) {
             test_x = sense.delayed_position->first;
             test_y = sense.delayed_position->second;
         }
-        const float reach = projectile.radius + hull.collider_radius;
-        const float dx = projectile.x - test_x;
-        const float dy = projectile.y - test_y;
+        const float reach = probe.radius + hull.collider_radius;
+        const float dx = probe.x - test_x;
+        const float dy = probe.y - test_y;
         if (!(reach * reach >= dx * dx + dy * dy)) continue;
+
+        Projectile& projectile = world.projectiles[candidate];
+        if (projectile.is_dead()) continue;  // it hit something earlier in this tick
 
         const bool shield_was_up = ship.shield > 0.0f;
         bool killed = false;

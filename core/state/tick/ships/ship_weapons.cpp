@@ -28,6 +28,14 @@ bool mount_cooling(const GunMount& mount) { return mount.interval > 0.0f && moun
 
 bool rack_ready(const MissileRack& rack) { return rack.interval <= 0.0f || rack.timer >= rack.interval; }
 
+// The definition resolved while sensing, or else the registry's (which
+// aborts on an unknown id, at this very step).
+template <class Def, class Lookup>
+const Def& resolved(const std::vector<const Def*>& defs, std::size_t index, Lookup&& lookup) {
+    if (index < defs.size() && defs[index] != nullptr) return *defs[index];
+    return lookup();
+}
+
 // Fires one gun or turret shot of `gun` from `mount` along `heading`.
 void fire_gun(Ship& ship, const GunMount& mount, const GunDef& gun, float heading, bool is_turret,
               std::vector<TickEvent>& events, std::vector<Projectile>& new_projectiles) {
@@ -55,11 +63,12 @@ void fire_gun(Ship& ship, const GunMount& mount, const GunDef& gun, float headin
     new_projectiles.push_back(std::move(shot));
 }
 
-bool fire_guns(Ship& ship, const DefRegistry& registry, std::vector<TickEvent>& events,
+bool fire_guns(Ship& ship, const DefRegistry& registry, const ShipSense& sense, std::vector<TickEvent>& events,
                std::vector<Projectile>& new_projectiles) {
     bool fired = false;
-    for (GunMount& mount : ship.guns) {
-        const GunDef& gun = registry.gun(mount.gun_id);
+    for (std::size_t m = 0; m < ship.guns.size(); ++m) {
+        GunMount& mount = ship.guns[m];
+        const GunDef& gun = resolved(sense.gun_defs, m, [&]() -> const GunDef& { return registry.gun(mount.gun_id); });
         const float cost = ship.drone_computer ? 0.0f : gun.energy_cost;
         const float cooldown = ship.drone_computer ? gun.cooldown / kDroneComputerCooldownDivisor : gun.cooldown;
         if (cost > ship.energy || mount_cooling(mount)) continue;
@@ -72,12 +81,15 @@ bool fire_guns(Ship& ship, const DefRegistry& registry, std::vector<TickEvent>& 
     return fired;
 }
 
-bool fire_turrets(Ship& ship, const DefRegistry& registry, const std::optional<LockCandidate>& lock_target,
-                  std::vector<TickEvent>& events, std::vector<Projectile>& new_projectiles) {
+bool fire_turrets(Ship& ship, const DefRegistry& registry, const ShipSense& sense,
+                  const std::optional<LockCandidate>& lock_target, std::vector<TickEvent>& events,
+                  std::vector<Projectile>& new_projectiles) {
     if (!lock_target.has_value() && !ship.input.aim.has_value()) return false;
     bool fired = false;
-    for (GunMount& mount : ship.turrets) {
-        const GunDef& gun = registry.gun(mount.gun_id);
+    for (std::size_t m = 0; m < ship.turrets.size(); ++m) {
+        GunMount& mount = ship.turrets[m];
+        const GunDef& gun =
+            resolved(sense.turret_defs, m, [&]() -> const GunDef& { return registry.gun(mount.gun_id); });
         // Each turret leads the target with its own gun's speed, from the
         // ship's centre; the ship's own speed plays no part in the aim.
         const float heading = lock_target.has_value()
@@ -103,7 +115,8 @@ bool fire_missiles(Ship& ship, const ShipDef& hull, const DefRegistry& registry,
     for (std::size_t i = 0; i < rack_count; ++i) {
         const std::size_t r = (start + i) % rack_count;
         MissileRack& rack = ship.racks[r];
-        const MissileDef& missile = registry.missile(rack.missile_id);
+        const MissileDef& missile =
+            resolved(sense.missile_defs, r, [&]() -> const MissileDef& { return registry.missile(rack.missile_id); });
         if (rack.ammo == 0 || !rack_ready(rack)) continue;
         rack.timer = 0.0f;
         rack.interval = missile.cooldown;
@@ -171,8 +184,8 @@ bool fire_ship_weapons(Ship& ship, const ShipDef& hull, const DefRegistry& regis
                        const std::optional<LockCandidate>& lock_target, std::vector<TickEvent>& events,
                        std::vector<Projectile>& new_projectiles) {
     bool fired = false;
-    if (ship.input.fire_gun) fired = fire_guns(ship, registry, events, new_projectiles) || fired;
-    fired = fire_turrets(ship, registry, lock_target, events, new_projectiles) || fired;
+    if (ship.input.fire_gun) fired = fire_guns(ship, registry, sense, events, new_projectiles) || fired;
+    fired = fire_turrets(ship, registry, sense, lock_target, events, new_projectiles) || fired;
     fired = fire_missiles(ship, hull, registry, sense, events, new_projectiles) || fired;
     return fired;
 }

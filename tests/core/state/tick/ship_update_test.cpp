@@ -105,7 +105,10 @@ TEST(ShipUpdate, StunnedShipDriftsRegeneratesAndDoesNotFire) {
     s.stun_timer = 1.0f;
     s.shield = 40.0f;
     s.energy = 50.0f;
-    s.input = ShipInput{.turn = 1.0f, .thrust = 1.0f, .fire_gun = true, .aim = 0.3f};
+    s.input.turn = 1.0f;
+    s.input.thrust = 1.0f;
+    s.input.fire_gun = true;
+    s.input.aim = 0.3f;
 
     const std::vector<TickEvent> events = world.tick(r, SimConfig{}, kDt);
     const Ship& after = world.ships[0];
@@ -185,9 +188,17 @@ TEST(ShipUpdate, DeadShipsAreNeitherSensedNorUpdated) {
     world.ships.push_back(ship(r, 2, 1, 2000.0f, 1000.0f));
     world.ships[0].structure = 0.0f;
     world.ships[1].ai.life = LifeState::Destroyed;
-    for (Ship& s : world.ships) s.input = ShipInput{.turn = 1.0f, .thrust = 1.0f, .fire_gun = true};
+    for (Ship& s : world.ships) {
+        s.input.turn = 1.0f;
+        s.input.thrust = 1.0f;
+        s.input.fire_gun = true;
+    }
     const std::vector<TickEvent> events = world.tick(r, SimConfig{}, kDt);
-    EXPECT_TRUE(events.empty());
+    // Neither ship fires; only the lifecycle step reports the death of the
+    // ship whose structure is at 0.
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<TickEvent::DebrisSpawned>(events[0].value));
+    EXPECT_TRUE(std::holds_alternative<TickEvent::ShipDestroyed>(events[1].value));
     for (const Ship& s : world.ships) {
         EXPECT_EQ(s.speed, 0.0f);
         EXPECT_EQ(s.angle, 0.0f);
@@ -236,7 +247,8 @@ TEST(ShipHits, KillingHitStopsTheShipsHitProcessing) {
     world.projectiles.push_back(shot(player(9), 2, 1007.0f, 1000.0f, 2));
 
     const std::vector<TickEvent> events = world.tick(r, SimConfig{}, kDt);
-    ASSERT_EQ(events.size(), 2u);
+    // The two hits, then the lifecycle step's wreck and destruction.
+    ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(gun_hit(events[0]).fire_id.seq, 1u);
     EXPECT_EQ(gun_hit(events[0]).target, player(1));
     EXPECT_FLOAT_EQ(gun_hit(events[0]).structure_hp, 0.0f);

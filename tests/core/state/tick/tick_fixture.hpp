@@ -25,7 +25,8 @@ namespace vx::tick_test {
 // - gun "gun": 5 energy, cooldown 0.5, speed 100, lifetime 2, radius 2,
 //   damage (10, 0, 0, 0); gun "cannon": 4 energy, cooldown 1, speed 200;
 // - missile "homer" (homing, speed 50, cooldown 1) and "rocket" (straight);
-// - special "rapid" (rapid missiles, reload factor 3, 10 energy per 2 s).
+// - special "rapid" (rapid missiles, reload factor 3, 10 energy per 2 s);
+// - station "base" (radius 30, hull 1000) with the same shield.
 inline DefRegistry registry() {
     DefRegistry r;
     r.register_capacitor(CapacitorDef{"cap", "Cap", 0, 100.0f, 0});
@@ -72,6 +73,15 @@ inline DefRegistry registry() {
     rapid.energy_cost = 10.0f;
     rapid.period = 2.0f;
     r.register_special(rapid);
+
+    StationDef base;
+    base.id = "base";
+    base.shield_id = "shield";
+    base.shield_factor = 1.0f;
+    base.max_structure = 1000.0f;
+    base.reward = 100;
+    base.radius = 30.0f;
+    r.register_station(base);
 
     ShipDef fighter;
     fighter.id = "fighter";
@@ -137,6 +147,7 @@ inline Station station(std::uint32_t seq, std::uint8_t team, float x, float y) {
     Station s;
     s.id = BaseId{IdOwner{IdOwner::Zone{0}}, seq};
     s.def_id = "base";
+    s.shield_id = "shield";
     s.team = team;
     s.x = x;
     s.y = y;
