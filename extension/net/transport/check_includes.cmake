@@ -1,0 +1,15 @@
+# Fails when a file under DIR includes a header of the engine: the transport
+# is built and tested without one.
+file(GLOB_RECURSE files ${DIR}/*.hpp ${DIR}/*.cpp)
+set(bad "")
+foreach(f ${files})
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]engine/")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n" bad "${bad}")
+  message(FATAL_ERROR "extension/net/transport/ must not include engine/ headers:\n${bad}")
+endif()
+file(TOUCH ${STAMP})
