@@ -10,12 +10,14 @@ vx_install_missing "${VX_PACKAGES[@]}"
 jobs=$(nproc)
 run_preset() {
   local preset=$1
+  shift
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  cmake --build --preset "$preset" -j "$jobs" "$@"
   ctest --preset "$preset"
 }
 
 run_preset fuzz
-run_preset tsan
+# ThreadSanitizer covers the binaries with threads: the core and the network transport.
+run_preset tsan --target vx_util_tests vx_def_tests vx_state_tests vx_protocol_tests vx_net_tests
 run_preset default
 run_preset sanitize

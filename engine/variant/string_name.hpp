@@ -30,12 +30,14 @@ public:
 
     std::size_t hash() const { return std::hash<const void*>{}(text_); }
 
+    // Hidden friends, so they take part only when one side really is a
+    // StringName and never capture plain string comparisons in this namespace.
+    friend bool operator==(const StringName& a, std::string_view b) { return std::string_view(*a.text_) == b; }
+    friend bool operator==(const StringName& a, const char* b) { return std::string_view(*a.text_) == b; }
+
 private:
     const std::string* text_;
 };
-
-inline bool operator==(const StringName& a, std::string_view b) { return a.str() == b; }
-inline bool operator==(const StringName& a, const char* b) { return a.str() == b; }
 
 }  // namespace engine
 

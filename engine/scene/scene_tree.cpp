@@ -1,0 +1,199 @@
+#include "engine/scene/scene_tree.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "engine/input/input.hpp"
+#include "engine/input/input_event.hpp"
+#include "engine/main/engine.hpp"
+#include "engine/main/message_queue.hpp"
+#include "engine/object/class_db.hpp"
+#include "engine/object/engine_boundary.hpp"
+#include "engine/os/time.hpp"
+#include "engine/output/output_sink.hpp"
+#include "engine/scene/canvas_item.hpp"
+#include "engine/scene/node.hpp"
+#include "engine/scene/window.hpp"
+
+namespace engine {
+
+namespace {
+
+// Accumulated frame times are sums of rounded values; a physics step that
+// is short of full by less than this still counts as due.
+constexpr double kStepTolerance = 1e-7;
+
+Node* live_node(ObjectId id) {
+    return cast_to<Node>(ObjectDB::get_instance(id));
+}
+
+}  // namespace
+
+SceneTree::SceneTree() {
+    // The queue installs itself as the target of deferred signal connections.
+    MessageQueue::get_singleton();
+    root_ = make_object<Window>();
+    root_->set_name("root");
+    Engine* engine = Engine::get_singleton();
+    if (!engine->get_main_loop()) engine->set_main_loop(this);
+}
+
+SceneTree::~SceneTree() {
+    finalize();
+    Engine* engine = Engine::get_singleton();
+    if (engine->get_main_loop() == this) engine->set_main_loop(nullptr);
+}
+
+void SceneTree::initialize() {
+    if (initialized_ || finalized_) return;
+    initialized_ = true;
+    Engine::get_singleton()->set_main_loop(this);
+    root_->propagate_enter_tree(this);
+    if (root_->is_inside_tree()) root_->propagate_ready();
+}
+
+Node* SceneTree::get_current_scene() const {
+    return current_scene_.get();
+}
+
+void SceneTree::set_current_scene(Node* scene) {
+    current_scene_ = Handle<Node>(scene);
+}
+
+void SceneTree::quit(int exit_code) {
+    quit_requested_ = true;
+    exit_code_ = exit_code;
+}
+
+std::vector<ObjectId> SceneTree::tree_order() const {
+    std::vector<ObjectId> order;
+    if (!root_) return order;
+    std::vector<const Node*> pending{root_};
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        order.push_back(node->get_instance_id());
+        const auto& children = node->get_children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+    }
+    return order;
+}
+
+void SceneTree::dispatch_input() {
+    for (const Ref<InputEvent>& event : Input::get_singleton()->take_pending_events()) {
+        if (root_ && root_->is_inside_tree()) root_->push_input(event);
+    }
+}
+
+void SceneTree::physics_frame(double step) {
+    Engine* engine = Engine::get_singleton();
+    physics_delta_ = step;
+    engine->begin_physics_frame();
+    for (const ObjectId id : tree_order()) {
+        Node* node = live_node(id);
+        if (node && node->tree_ == this && node->physics_process_) {
+            call_virtual(*node, "_physics_process", &Node::_physics_process, step);
+        }
+    }
+    engine->end_physics_frame();
+    MessageQueue::get_singleton()->flush_calls();
+    MessageQueue::get_singleton()->flush_frees();
+}
+
+void SceneTree::process_frame(double delta) {
+    Engine* engine = Engine::get_singleton();
+    process_delta_ = delta;
+    engine->begin_process_frame(delta);
+    for (const ObjectId id : tree_order()) {
+        Node* node = live_node(id);
+        if (node && node->tree_ == this && node->process_) {
+            call_virtual(*node, "_process", &Node::_process, delta);
+        }
+    }
+    engine->end_process_frame();
+    MessageQueue::get_singleton()->flush_calls();
+    MessageQueue::get_singleton()->flush_frees();
+}
+
+void SceneTree::redraw_pass() {
+    for (const ObjectId id : tree_order()) {
+        auto* item = cast_to<CanvasItem>(ObjectDB::get_instance(id));
+        if (item && item->is_inside_tree() && item->is_redraw_queued() &&
+            item->is_visible_in_tree()) {
+            item->draw_now();
+        }
+    }
+}
+
+bool SceneTree::iteration(double frame_time) {
+    if (!initialized_) initialize();
+    if (finalized_) return true;
+    if (!(frame_time >= 0.0) || !std::isfinite(frame_time)) frame_time = 0.0;
+
+    dispatch_input();
+
+    const Engine* engine = Engine::get_singleton();
+    const double step = 1.0 / engine->get_physics_ticks_per_second();
+    physics_accumulator_ += frame_time;
+    int steps = 0;
+    while (physics_accumulator_ + kStepTolerance >= step &&
+           steps < engine->get_max_physics_steps_per_frame()) {
+        physics_frame(step);
+        physics_accumulator_ -= step;
+        ++steps;
+    }
+    if (physics_accumulator_ < 0.0) physics_accumulator_ = 0.0;
+    // A stall longer than the catch-up limit is not made up later.
+    if (physics_accumulator_ + kStepTolerance >= step) physics_accumulator_ = 0.0;
+
+    process_frame(frame_time);
+    if (root_) root_->update_camera();
+    redraw_pass();
+    return quit_requested_;
+}
+
+bool SceneTree::step(double frame_time) {
+    if (!(frame_time >= 0.0) || !std::isfinite(frame_time)) {
+        push_error("SceneTree::step: the frame time must be a finite number of seconds, got " +
+                   std::to_string(frame_time));
+        frame_time = 0.0;
+    }
+    Time* time = Time::get_singleton();
+    if (time->is_manual_clock()) {
+        const double usec = frame_time * 1e6 + clock_carry_usec_;
+        const double whole = std::floor(usec);
+        clock_carry_usec_ = usec - whole;
+        time->advance_manual_clock(static_cast<std::uint64_t>(whole));
+    }
+    return iteration(frame_time);
+}
+
+bool SceneTree::step() {
+    return step(1.0 / Engine::get_singleton()->get_physics_ticks_per_second());
+}
+
+void SceneTree::finalize() {
+    if (finalized_) return;
+    finalized_ = true;
+    if (root_) {
+        // root_ stays set while the nodes leave, so their exit callbacks can
+        // still reach the root.
+        const ObjectId root_id = root_->get_instance_id();
+        root_->free();
+        if (ObjectDB::is_alive(root_id))
+            push_error("SceneTree::finalize: the root could not be freed");
+        root_ = nullptr;
+    }
+    MessageQueue::get_singleton()->flush_frees();
+}
+
+void SceneTree::_bind_methods(ClassBuilder<SceneTree>& c) {
+    c.doc("The scene tree: the root window and the frame loop that drives it.");
+    c.method("get_root", &SceneTree::get_root);
+    c.method("quit", &SceneTree::quit, {"exit_code"}).defaults({0});
+    c.method("get_current_scene", &SceneTree::get_current_scene);
+    c.method("set_current_scene", &SceneTree::set_current_scene, {"child_node"});
+    c.property("current_scene", "get_current_scene", "set_current_scene");
+}
+
+}  // namespace engine
