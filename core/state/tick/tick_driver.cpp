@@ -65,8 +65,13 @@ void clamp_ships(WorldState& world, float world_size) {
 std::vector<TickEvent> run_tick(WorldState& world, const DefRegistry& registry, const SimConfig& config, float dt,
                                 TickScratch& scratch, WorkerPool& pool) {
     std::vector<TickEvent> events;
+    events.reserve(scratch.last_event_count);
     std::vector<Projectile>& new_projectiles = scratch.new_projectiles;
     new_projectiles.clear();
+
+    // The sensing pass follows the grid build: let the pool's workers wake
+    // up meanwhile.
+    if (world.ships.size() >= kParallelSensingMinShips) pool.prepare();
 
     const float world_size = tick_world_size(config.world_size);
     const std::uint64_t cells_per_side = tick_grid_cells_per_side(world_size);
@@ -97,6 +102,7 @@ std::vector<TickEvent> run_tick(WorldState& world, const DefRegistry& registry, 
 
     world.tick_count += 1;
     world.time_ms = add_saturating(world.time_ms, saturating_cast<std::uint64_t>(dt * 1000.0f));
+    scratch.last_event_count = events.size();
     return events;
 }
 

@@ -20,10 +20,10 @@ struct WorldState;
 // Side of one cell of the tick's two spatial grids, in world units.
 inline constexpr float kTickGridCellSize = 200.0f;
 // The most cells per side a tick grid gets, whatever the world size: a
-// 1024 x 1024 grid covers zones up to 204,800 units across (the default is
-// 5000) and stays a few megabytes, so no world size can make the per-tick
-// allocation fail.
-inline constexpr std::uint64_t kMaxTickGridCellsPerSide = 1024;
+// 512 x 512 grid covers zones up to 102,200 units across (the default is
+// 5000) in about two megabytes, so no world size can make the per-tick
+// allocation fail or the per-tick rebuild crawl.
+inline constexpr std::uint64_t kMaxTickGridCellsPerSide = 512;
 
 // The world size the tick works with: a negative, NaN or infinite size
 // (which can only come from a damaged server message) counts as 0.
@@ -44,6 +44,9 @@ struct TickScratch {
     std::vector<std::pair<float, float>> positions;
     std::vector<Projectile> new_projectiles;
     ShipStepScratch ships;
+    // Events of the previous tick: the next tick's list starts with room
+    // for as many, so that a busy zone does not grow it step by step.
+    std::size_t last_event_count = 0;
 };
 
 // One tick of the zone, in this fixed order (what `WorldState::tick` runs):

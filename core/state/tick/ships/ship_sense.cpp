@@ -17,9 +17,6 @@ namespace {
 // Extra reach of the grid query around a ship's collider.
 constexpr float kQueryMargin = 5.0f;
 
-// Below this many ships the pass runs on the calling thread alone: handing
-// the work out costs more than it saves.
-constexpr std::size_t kMinParallelShips = 64;
 
 bool fired_by(const CombatId& owner, const Ship& ship) {
     if (ship.kind == ShipKind::Ai) {
@@ -110,7 +107,7 @@ void sense_ships(const WorldState& world, const DefRegistry& registry, const Spa
             snapshot.capture_ship(world, config, i);
             sense_ship(context, i, senses[i]);
         },
-        kMinParallelShips);
+        kParallelSensingMinShips);
 }
 
 }  // namespace vx

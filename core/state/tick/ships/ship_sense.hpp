@@ -111,6 +111,10 @@ void collect_projectile_candidates(std::vector<std::uint32_t>& candidates, const
 // Aborts through the registry when the ship's hull is unknown.
 bool sense_ship(const SenseContext& context, std::size_t index, ShipSense& out);
 
+// Below this many ships the sensing pass runs on the calling thread alone:
+// handing the work out would cost more than it saves.
+inline constexpr std::size_t kParallelSensingMinShips = 64;
+
 // The parallel pass: captures every ship into `snapshot` and senses it, one
 // task per ship on `pool`, and returns when all are done. `senses` gets one
 // entry per ship in list order. Nothing of the zone is changed; an abort in

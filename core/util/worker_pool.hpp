@@ -1,0 +1,117 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace vx {
+
+// A small data-parallel pool for index loops: `for_each(n, body)` runs
+// body(i) for every i in [0, n) spread over the pool's threads and returns
+// once all have run. The calling thread takes part, so a pool of one thread
+// runs everything on the caller. The worker threads start on the first loop
+// that needs them. An exception thrown by a body (the core's abort
+// included) is carried back and rethrown on the caller: when several
+// indices throw, the one of the lowest index wins, so the outcome does not
+// depend on the number of threads or on scheduling. A loop started while
+// the pool is already running one (from a body, or from another thread)
+// runs on its caller alone instead of waiting.
+class WorkerPool {
+public:
+    // `threads` counts every thread that takes part in a loop, the caller
+    // included; 0 means one per processor.
+    explicit WorkerPool(std::size_t threads = 0);
+    ~WorkerPool();
+
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // The process-wide pool, one thread per processor until told otherwise.
+    static WorkerPool& shared();
+
+    std::size_t thread_count() const;
+
+    // Worker threads running now (not counting callers): 0 until the first
+    // loop that needs them.
+    std::size_t started_workers() const;
+
+    // Changes the number of threads of later loops (0: one per processor).
+    // Waits for a loop running on another thread, stops the current worker
+    // threads; the new ones start on the next loop that needs them.
+    void set_thread_count(std::size_t threads);
+
+    // A hint that a loop follows shortly: sleeping workers wake up now and
+    // poll for it for a short while, so that their wake-up overlaps the
+    // caller's work in between instead of delaying the loop.
+    void prepare();
+
+    // Runs body(i) for i in [0, count). Loops shorter than `min_parallel`
+    // run on the caller alone.
+    template <class Body>
+    void for_each(std::size_t count, Body&& body, std::size_t min_parallel = 2) {
+        using Fn = std::remove_reference_t<Body>;
+        run(count, min_parallel, const_cast<void*>(static_cast<const void*>(std::addressof(body))),
+            [](void* context, std::size_t index) { (*static_cast<Fn*>(context))(index); });
+    }
+
+private:
+    using IndexFn = void (*)(void* context, std::size_t index);
+
+    void run(std::size_t count, std::size_t min_parallel, void* context, IndexFn index_fn);
+    void start_workers_locked();
+    void stop_workers();
+    void wake_one_sleeper();
+    void worker_main(std::uint32_t seen_generation);
+    // Claims and runs chunks of the loop of `generation` until none is
+    // left. A worker that arrives after that loop is over claims nothing
+    // and touches none of its data.
+    void work_on(std::uint32_t generation);
+    void record_error(std::size_t index, std::exception_ptr error);
+
+    static std::size_t resolve_thread_count(std::size_t threads);
+
+    // Held by the thread that runs a loop for its whole duration.
+    std::mutex run_mutex_;
+
+    // Guards the worker list and the thread count, and is the mutex the
+    // idle workers sleep on.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::thread> workers_;
+    std::size_t threads_wanted_;
+    std::uint32_t generation_ = 0;  // only the running caller changes it
+    std::atomic<int> sleepers_{0};
+    std::atomic<std::uint32_t> wake_epoch_{0};  // advanced by prepare()
+    std::atomic<bool> stopping_{false};
+
+    // The current loop. The fields are written before the loop is
+    // published through `cursor_` and read only by a thread that has
+    // claimed indices of it, which proves the loop is still running.
+    std::atomic<void*> job_context_{nullptr};
+    std::atomic<IndexFn> job_fn_{nullptr};
+    std::atomic<std::size_t> job_count_{0};
+    std::atomic<std::size_t> job_chunk_{1};
+    // The next unclaimed index in the low 32 bits and the loop's generation
+    // in the high 32 bits: a worker that woke up late for an earlier loop
+    // can never claim indices of a later one. Between loops the index is
+    // all ones (closed).
+    std::atomic<std::uint64_t> cursor_{0xffff'ffffULL};
+    // Indices finished (run or skipped) in the current loop.
+    std::atomic<std::size_t> done_{0};
+
+    // The lowest index whose body threw in the current loop (SIZE_MAX when
+    // none did) and its exception; indices above it are skipped.
+    std::mutex error_mutex_;
+    std::exception_ptr error_;
+    std::atomic<std::size_t> error_index_{SIZE_MAX};
+};
+
+}  // namespace vx
