@@ -37,6 +37,26 @@ const Def& resolved(const std::vector<const Def*>& defs, std::size_t index, Look
 }
 
 // Fires one gun or turret shot of `gun` from `mount` along `heading`.
+// A fresh shot of the ship's, owned by it and on its team; the caller sets
+// the behaviour.
+Projectile new_shot(const Ship& ship, const FireId& id, const std::string& def_id, float x, float y, float heading,
+                    float speed, float lifetime, float radius, const WeaponEffect& effect) {
+    Projectile shot;
+    shot.id = id;
+    shot.def_id = def_id;
+    shot.owner = ship.combat_id();
+    shot.team = ship.team;
+    shot.x = x;
+    shot.y = y;
+    shot.angle = heading;
+    shot.speed = speed;
+    shot.age = 0.0f;
+    shot.lifetime = lifetime;
+    shot.radius = radius;
+    shot.damage = damage_values(effect.damage_block());
+    return shot;
+}
+
 void fire_gun(Ship& ship, const GunMount& mount, const GunDef& gun, float heading, bool is_turret,
               std::vector<TickEvent>& events, std::vector<Projectile>& new_projectiles) {
     const FireId shot_id = take_shot_id(ship);
@@ -46,19 +66,7 @@ void fire_gun(Ship& ship, const GunMount& mount, const GunDef& gun, float headin
 
     events.push_back(TickEvent{TickEvent::GunFired{shot_id, shooter, mount.gun_id, x, y, speed, heading, is_turret}});
 
-    Projectile shot;
-    shot.id = shot_id;
-    shot.def_id = mount.gun_id;
-    shot.owner = shooter;
-    shot.team = ship.team;
-    shot.x = x;
-    shot.y = y;
-    shot.angle = heading;
-    shot.speed = speed;
-    shot.age = 0.0f;
-    shot.lifetime = gun.lifetime;
-    shot.radius = gun.radius;
-    shot.damage = damage_values(gun.effect.damage_block());
+    Projectile shot = new_shot(ship, shot_id, mount.gun_id, x, y, heading, speed, gun.lifetime, gun.radius, gun.effect);
     shot.behavior.value = ProjectileBehavior::Bullet{};
     new_projectiles.push_back(std::move(shot));
 }
@@ -148,19 +156,8 @@ bool fire_missiles(Ship& ship, const ShipDef& hull, const DefRegistry& registry,
         events.push_back(
             TickEvent{TickEvent::MissileFired{target_id, shot_id, shooter, rack.missile_id, x, y, speed, heading}});
 
-        Projectile shot;
-        shot.id = shot_id;
-        shot.def_id = rack.missile_id;
-        shot.owner = shooter;
-        shot.team = ship.team;
-        shot.x = x;
-        shot.y = y;
-        shot.angle = heading;
-        shot.speed = speed;
-        shot.age = 0.0f;
-        shot.lifetime = missile.lifetime;
-        shot.radius = missile.radius;
-        shot.damage = damage_values(missile.effect.damage_block());
+        Projectile shot = new_shot(ship, shot_id, rack.missile_id, x, y, heading, speed, missile.lifetime,
+                                   missile.radius, missile.effect);
         shot.behavior.value = ProjectileBehavior::Homing{target, missile.turn_rate};
         new_projectiles.push_back(std::move(shot));
 
