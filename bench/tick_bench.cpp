@@ -1,15 +1,16 @@
-// Whole simulation ticks of busy zones: 50, 200 and 1,000 ships in the
-// default 5000-unit zone, every ship turning, thrusting, firing its guns
-// and now and then its missiles, some with a locked target for their
+// Whole simulation ticks of busy zones: 50, 200, 1,000 and 3,000 ships in
+// the default 5000-unit zone, every ship turning, thrusting, firing its
+// guns and now and then its missiles, some with a locked target for their
 // turrets, with the projectiles they fire in flight. Each size runs with one
-// worker (the sensing pass on the calling thread) and with all cores.
+// worker (the sensing pass on the calling thread) and with all cores; the
+// pass goes parallel only in zones of a thousand ships or more, so below
+// that both runs take the same path.
 //
 // Ships are made invulnerable so that the zone stays in a steady state: hits
 // are still detected, consume their projectile and produce their events,
 // but nobody dies and drops out of the measurement.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -18,7 +19,6 @@
 #include "core/def/loadout.hpp"
 #include "core/def/registry.hpp"
 #include "core/state/sim_config.hpp"
-#include "core/state/tick/projectiles.hpp"
 #include "core/state/tick_event.hpp"
 #include "core/state/world_state.hpp"
 #include "core/util/worker_pool.hpp"
@@ -29,28 +29,6 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWarmUpTicks = 180;  // three seconds: the shots in flight reach their steady number
 
 const char* const kHulls[] = {"human_hornet", "tuskan_interceptor", "feral_raider", "alkari_chaser"};
-
-// Whether the projectile step moves and ages projectiles yet. Until it
-// does, the benchmark moves and ages them itself after every tick (timed
-// with it, at about the cost the real step will have), so that shots expire
-// and the number in flight stays what a real zone would have.
-bool projectile_step_ages_projectiles() {
-    vx::WorldState probe;
-    vx::Projectile shot;
-    shot.lifetime = 10.0f;
-    probe.projectiles.push_back(shot);
-    vx::move_projectiles(probe, kDt);
-    return probe.projectiles[0].age != 0.0f;
-}
-
-void age_projectiles(vx::WorldState& world) {
-    for (vx::Projectile& p : world.projectiles) {
-        if (p.is_dead()) continue;
-        p.x = p.x + std::cos(p.angle) * p.speed * kDt;
-        p.y = p.y + std::sin(p.angle) * p.speed * kDt;
-        p.age = p.age + kDt;
-    }
-}
 
 vx::WorldState busy_zone(const vx::DefRegistry& registry, std::size_t ships) {
     vx::WorldState world;
@@ -85,7 +63,6 @@ void BM_Tick(benchmark::State& state) {
     vx::WorkerPool::shared().set_thread_count(threads);
     const vx::DefRegistry registry = vx::DefRegistry::builtin();
     const vx::SimConfig config;
-    const bool age_here = !projectile_step_ages_projectiles();
 
     vx::WorldState world = busy_zone(registry, ships);
     std::uint64_t tick = 0;
@@ -98,7 +75,6 @@ void BM_Tick(benchmark::State& state) {
         }
         std::vector<vx::TickEvent> events = world.tick(registry, config, kDt);
         benchmark::DoNotOptimize(events);
-        if (age_here) age_projectiles(world);
         ++tick;
     };
     for (int i = 0; i < kWarmUpTicks; ++i) step();
@@ -119,7 +95,7 @@ void BM_Tick(benchmark::State& state) {
 
 void tick_args(benchmark::internal::Benchmark* b) {
     const auto all = static_cast<std::int64_t>(std::thread::hardware_concurrency());
-    for (const std::int64_t ships : {50, 200, 1000}) {
+    for (const std::int64_t ships : {50, 200, 1000, 3000}) {
         b->Args({ships, 1});
         if (all > 1) b->Args({ships, all});
     }

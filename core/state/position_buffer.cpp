@@ -99,16 +99,21 @@ std::uint64_t PositionBuffer::push(const PositionSample& sample) {
 std::optional<PositionSample> PositionBuffer::sample_at(std::uint64_t t) const {
     const Window w = window();
     if (w.size == 0) return std::nullopt;
-    const PositionSample* prev = nullptr;
-    for (std::size_t i = 0; i < w.size; ++i) {
-        const PositionSample& s = w[i];
-        if (s.time_ms > t) {
-            if (prev == nullptr) return s;
-            return interpolate(*prev, s, t);
-        }
-        prev = &s;
+    // The first sample, oldest first, later than t. The window is the
+    // stretch from `first` to the end of the storage followed by the one
+    // from its start, each scanned as a plain run (every tick samples the
+    // history of every ship).
+    const std::size_t tail = w.size - w.first;
+    std::size_t later = 0;
+    while (later < tail && w.base[w.first + later].time_ms <= t) ++later;
+    if (later == tail) {
+        std::size_t wrapped = 0;
+        while (wrapped < w.first && w.base[wrapped].time_ms <= t) ++wrapped;
+        later = tail + wrapped;
     }
-    return extrapolate(w[w.size - 1], t);
+    if (later == w.size) return extrapolate(w[w.size - 1], t);
+    if (later == 0) return w[0];
+    return interpolate(w[later - 1], w[later], t);
 }
 
 std::optional<PositionSample> PositionBuffer::sample_delayed(std::uint64_t now,

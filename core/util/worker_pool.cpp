@@ -10,19 +10,27 @@ namespace vx {
 namespace {
 
 constexpr std::uint64_t kIndexMask = 0xffff'ffffULL;
+// Generations are 31 bits, so that a wake-up signal (generation and kind)
+// fits the 32-bit word a worker sleeps on.
+constexpr std::uint32_t kGenerationMask = 0x7fff'ffffu;
 
-// How long an idle worker keeps polling for the next loop before it goes
-// to sleep: enough for loops posted back to back, short enough that polling
-// workers do not hold on to cores (or to the other half of the caller's
-// core) through the caller's sequential work. A caller that knows a loop is
-// coming wakes them ahead of it with prepare().
-constexpr auto kIdleSpin = std::chrono::microseconds(50);
+// How long an idle worker keeps polling for its next wake-up before it goes
+// to sleep: enough for loops posted back to back, short enough that an idle
+// pool does not hold on to cores through the caller's sequential work.
+constexpr auto kIdleSpin = std::chrono::microseconds(20);
 // How long a worker woken by prepare() polls for the loop it announced.
-constexpr auto kPreparedSpin = std::chrono::microseconds(500);
+constexpr auto kPreparedSpin = std::chrono::microseconds(300);
 // Polls with the pause instruction before the rest of the wait yields.
 constexpr unsigned kBusySpins = 1024;
 
 std::uint32_t generation_of(std::uint64_t cursor) { return static_cast<std::uint32_t>(cursor >> 32); }
+
+// A wake-up signal: the generation of the loop it is for, and whether that
+// loop is running (1) or only announced by prepare() (0).
+std::uint32_t loop_signal(std::uint32_t generation) { return (generation << 1) | 1u; }
+std::uint32_t prepare_signal(std::uint32_t generation) { return generation << 1; }
+std::uint32_t signal_generation(std::uint32_t signal) { return signal >> 1; }
+bool signal_is_loop(std::uint32_t signal) { return (signal & 1u) != 0; }
 
 void cpu_relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -30,6 +38,23 @@ void cpu_relax() {
 #else
     std::this_thread::yield();
 #endif
+}
+
+// Polls `done()` for up to `limit`: brief busy polling, then polling that
+// lets other runnable threads go first, so that a waiting worker does not
+// crowd a busy machine. Returns whether `done()` came true.
+template <class Done>
+bool poll_for(std::chrono::microseconds limit, Done&& done) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    for (unsigned spins = 1;; ++spins) {
+        if (done()) return true;
+        if (spins < kBusySpins) {
+            cpu_relax();
+        } else {
+            std::this_thread::yield();
+        }
+        if (spins % 64 == 0 && std::chrono::steady_clock::now() > give_up) return done();
+    }
 }
 
 // The pool whose loop this thread is running or working for: a loop
@@ -72,9 +97,12 @@ std::size_t WorkerPool::thread_count() const {
     return threads_wanted_;
 }
 
-std::size_t WorkerPool::started_workers() const {
-    std::lock_guard lock(mutex_);
-    return workers_.size();
+std::size_t WorkerPool::started_workers() const { return worker_count_.load(); }
+
+std::size_t WorkerPool::threads_for(std::size_t count, std::size_t min_parallel, std::size_t grain) const {
+    if (count < std::max<std::size_t>(min_parallel, 2)) return 1;
+    const std::size_t worth = count / std::max<std::size_t>(grain, 1);
+    return std::clamp<std::size_t>(worth, 1, thread_count());
 }
 
 void WorkerPool::set_thread_count(std::size_t threads) {
@@ -87,93 +115,96 @@ void WorkerPool::set_thread_count(std::size_t threads) {
     threads_wanted_ = resolve_thread_count(threads);
 }
 
-void WorkerPool::start_workers_locked() {
-    const std::size_t wanted_workers = threads_wanted_ - 1;
-    while (workers_.size() < wanted_workers) {
+std::size_t WorkerPool::ensure_workers() {
+    std::lock_guard lock(mutex_);
+    const std::size_t wanted = threads_wanted_ - 1;
+    // All slots first: running workers read the list (to wake their
+    // children), so it must not move while threads are being added.
+    if (workers_.size() < wanted && worker_count_.load() == 0) {
+        workers_.clear();
+        workers_.reserve(wanted);
+        for (std::size_t i = 0; i < wanted; ++i) workers_.push_back(std::make_unique<Worker>());
+    }
+    for (std::size_t i = worker_count_.load(); i < workers_.size(); ++i) {
         try {
-            // The loop about to be posted gets the next generation, so a
-            // new worker takes part in it.
-            workers_.emplace_back([this, seen = generation_] { worker_main(seen); });
+            // A new worker counts the current generation and signal as
+            // seen: it takes part from the next loop on, when it is
+            // signalled, however late the thread itself gets going.
+            workers_[i]->thread = std::thread([this, i, seen = generation_, signal = workers_[i]->signal.load()] {
+                worker_main(i, seen, signal);
+            });
         } catch (const std::system_error&) {
             // The system refused another thread: carry on with those that
             // started (the caller alone, if none did).
-            threads_wanted_ = workers_.size() + 1;
+            threads_wanted_ = i + 1;
             break;
         }
+        worker_count_.store(i + 1);
     }
-}
-
-void WorkerPool::wake_one_sleeper() {
-    if (sleepers_.load() == 0) return;
-    // Taking the mutex once after the change of state: a worker that saw
-    // the old state is then asleep and gets the notification.
-    { std::lock_guard lock(mutex_); }
-    wake_.notify_one();
-}
-
-void WorkerPool::prepare() {
-    if (tl_active_pool == this) return;
-    wake_epoch_.fetch_add(1);
-    wake_one_sleeper();
+    return worker_count_.load();
 }
 
 void WorkerPool::stop_workers() {
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard lock(mutex_);
-        stopping_.store(true);
-        workers.swap(workers_);
+    std::lock_guard lock(mutex_);
+    stopping_.store(true);
+    const std::size_t running = worker_count_.load();
+    for (std::size_t i = 0; i < running; ++i) {
+        Worker& worker = *workers_[i];
+        // Any new value wakes it; it then sees `stopping_`.
+        worker.signal.fetch_add(2);
+        worker.signal.notify_one();
     }
-    wake_.notify_all();
-    for (std::thread& worker : workers) worker.join();
+    for (std::size_t i = 0; i < running; ++i) workers_[i]->thread.join();
+    workers_.clear();
+    worker_count_.store(0);
     stopping_.store(false);
 }
 
-void WorkerPool::worker_main(std::uint32_t seen) {
+void WorkerPool::signal_worker(std::size_t index) {
+    Worker& worker = *workers_[index];
+    worker.signal.store(wake_signal_.load(std::memory_order_relaxed), std::memory_order_release);
+    worker.signal.notify_one();
+}
+
+void WorkerPool::wake_helpers(std::size_t helpers, std::uint32_t signal) {
+    wake_helpers_.store(helpers, std::memory_order_relaxed);
+    wake_signal_.store(signal, std::memory_order_relaxed);
+    if (helpers > 0) signal_worker(0);
+}
+
+void WorkerPool::worker_main(std::size_t index, std::uint32_t seen, std::uint32_t last_signal) {
     ActivePoolScope scope(this);
-    bool prepared = false;
+    Worker& self = *workers_[index];
     for (;;) {
-        std::uint64_t cursor = cursor_.load(std::memory_order_acquire);
-        bool posted = generation_of(cursor) != seen || stopping_.load();
-        if (!posted) {
-            const auto give_up = std::chrono::steady_clock::now() + (prepared ? kPreparedSpin : kIdleSpin);
-            prepared = false;
-            for (unsigned spins = 1; !posted; ++spins) {
-                // Brief busy polling, then polling that lets other runnable
-                // threads go first, so an idle pool does not crowd a busy
-                // machine.
-                if (spins < kBusySpins) {
-                    cpu_relax();
-                } else {
-                    std::this_thread::yield();
-                }
-                cursor = cursor_.load(std::memory_order_acquire);
-                posted = generation_of(cursor) != seen || stopping_.load();
-                if (spins % 64 == 0 && std::chrono::steady_clock::now() > give_up) break;
-            }
+        // Idle: poll for a wake-up for a short while, then sleep on it.
+        if (!poll_for(kIdleSpin, [&] { return self.signal.load(std::memory_order_acquire) != last_signal; })) {
+            self.signal.wait(last_signal, std::memory_order_acquire);
         }
-        if (!posted) {
-            std::unique_lock lock(mutex_);
-            sleepers_.fetch_add(1);
-            const std::uint32_t epoch = wake_epoch_.load();
-            wake_.wait(lock, [&] {
-                cursor = cursor_.load();
-                return generation_of(cursor) != seen || stopping_.load() || wake_epoch_.load() != epoch;
-            });
-            sleepers_.fetch_sub(1);
-            posted = generation_of(cursor) != seen || stopping_.load();
-            lock.unlock();
-            // Wake-ups spread as a tree: each woken worker wakes up to two
-            // more, so the caller pays for one wake-up, not for all.
-            for (int i = 0; i < 2 && sleepers_.load() > 0; ++i) wake_.notify_one();
-            if (!posted) {
-                prepared = true;  // woken ahead of a loop: poll for it
-                continue;
-            }
-        }
+        const std::uint32_t signal = self.signal.load(std::memory_order_acquire);
+        if (signal == last_signal) continue;  // woken without a change
+        last_signal = signal;
         if (stopping_.load()) return;
-        seen = generation_of(cursor);
-        work_on(seen);
+
+        // Pass the wake-up on down the tree: worker i wakes 2i+1 and 2i+2.
+        const std::size_t helpers = std::min(wake_helpers_.load(std::memory_order_relaxed), worker_count_.load());
+        for (const std::size_t child : {2 * index + 1, 2 * index + 2}) {
+            if (child < helpers) signal_worker(child);
+        }
+
+        const std::uint32_t generation = signal_generation(signal);
+        if (generation == seen) continue;  // a loop this worker has already worked on
+        if (!signal_is_loop(signal)) {
+            // Woken ahead of a loop: poll for it, then go back to sleep if
+            // it does not come.
+            const bool posted = poll_for(kPreparedSpin, [&] {
+                return generation_of(cursor_.load(std::memory_order_acquire)) == generation || stopping_.load() ||
+                       self.signal.load(std::memory_order_acquire) != last_signal;
+            });
+            if (stopping_.load()) return;
+            if (!posted || generation_of(cursor_.load(std::memory_order_acquire)) != generation) continue;
+        }
+        seen = generation;
+        work_on(generation);
     }
 }
 
@@ -222,14 +253,23 @@ void WorkerPool::work_on(std::uint32_t generation) {
     }
 }
 
-void WorkerPool::run(std::size_t count, std::size_t min_parallel, void* context,
-                     IndexFn index_fn) {
+void WorkerPool::prepare(std::size_t count, std::size_t min_parallel, std::size_t grain) {
+    if (tl_active_pool == this) return;
+    const std::size_t threads = threads_for(count, min_parallel, grain);
+    if (threads <= 1) return;
+    std::unique_lock run_lock(run_mutex_, std::try_to_lock);
+    if (!run_lock.owns_lock()) return;  // another thread's loop is running
+    const std::size_t helpers = std::min(threads - 1, worker_count_.load());
+    if (helpers == 0) return;
+    wake_helpers(helpers, prepare_signal((generation_ + 1) & kGenerationMask));
+}
+
+void WorkerPool::run(std::size_t count, std::size_t threads, void* context, IndexFn index_fn) {
     const auto run_here = [&] {
         ActivePoolScope scope(this);
         for (std::size_t i = 0; i < count; ++i) index_fn(context, i);
     };
-    if (count < std::max<std::size_t>(min_parallel, 2) || count >= kIndexMask / 2 ||
-        tl_active_pool == this) {
+    if (threads <= 1 || count < 2 || count >= kIndexMask / 2 || tl_active_pool == this) {
         run_here();
         return;
     }
@@ -239,23 +279,19 @@ void WorkerPool::run(std::size_t count, std::size_t min_parallel, void* context,
         return;
     }
 
-    std::size_t threads = 1;
-    {
-        std::lock_guard lock(mutex_);
-        if (threads_wanted_ > 1) start_workers_locked();
-        threads = workers_.size() + 1;
-    }
-    if (threads == 1) {
+    const std::size_t helpers = std::min(threads - 1, ensure_workers());
+    if (helpers == 0) {
         run_here();
         return;
     }
 
     // A few chunks per thread: small enough to even out uneven bodies,
     // large enough to keep the claims cheap.
-    const std::uint32_t generation = ++generation_;
+    generation_ = (generation_ + 1) & kGenerationMask;
+    const std::uint32_t generation = generation_;
     job_context_.store(context, std::memory_order_release);
     job_fn_.store(index_fn, std::memory_order_release);
-    job_chunk_.store(std::max<std::size_t>(1, count / (threads * 4)), std::memory_order_release);
+    job_chunk_.store(std::max<std::size_t>(1, count / ((helpers + 1) * 4)), std::memory_order_release);
     job_count_.store(count, std::memory_order_release);
     done_.store(0, std::memory_order_relaxed);
     error_index_.store(SIZE_MAX, std::memory_order_relaxed);
@@ -264,7 +300,7 @@ void WorkerPool::run(std::size_t count, std::size_t min_parallel, void* context,
         error_ = nullptr;
     }
     cursor_.store(static_cast<std::uint64_t>(generation) << 32);
-    wake_one_sleeper();
+    wake_helpers(helpers, loop_signal(generation));
 
     {
         ActivePoolScope scope(this);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -24,6 +23,13 @@ namespace vx {
 // depend on the number of threads or on scheduling. A loop started while
 // the pool is already running one (from a body, or from another thread)
 // runs on its caller alone instead of waiting.
+//
+// A loop takes only as many threads as its length is worth (see
+// `min_parallel` and `grain`): every thread beyond the caller costs a
+// wake-up, and the data it reads and writes has to move between the cores'
+// caches, which a short loop does not earn back. The hot path takes no
+// lock: idle workers sleep on a word of their own, and a loop wakes the
+// first of those it needs, each woken worker waking up to two more.
 class WorkerPool {
 public:
     // `threads` counts every thread that takes part in a loop, the caller
@@ -48,28 +54,48 @@ public:
     // threads; the new ones start on the next loop that needs them.
     void set_thread_count(std::size_t threads);
 
-    // A hint that a loop follows shortly: sleeping workers wake up now and
-    // poll for it for a short while, so that their wake-up overlaps the
-    // caller's work in between instead of delaying the loop.
-    void prepare();
+    // The threads, caller included, that a loop of `count` indices takes:
+    // the caller alone below `min_parallel` indices, else one thread per
+    // `grain` indices, at least one and at most thread_count().
+    std::size_t threads_for(std::size_t count, std::size_t min_parallel, std::size_t grain) const;
 
-    // Runs body(i) for i in [0, count). Loops shorter than `min_parallel`
-    // run on the caller alone.
+    // A hint that a loop of `count` indices with these settings follows
+    // shortly: the sleeping workers it will use wake up now and poll for
+    // it for a short while, so that their wake-up overlaps the caller's
+    // work in between instead of delaying the loop.
+    void prepare(std::size_t count, std::size_t min_parallel = 2, std::size_t grain = 1);
+
+    // Runs body(i) for i in [0, count) on threads_for(count, min_parallel,
+    // grain) threads.
     template <class Body>
-    void for_each(std::size_t count, Body&& body, std::size_t min_parallel = 2) {
+    void for_each(std::size_t count, Body&& body, std::size_t min_parallel = 2, std::size_t grain = 1) {
         using Fn = std::remove_reference_t<Body>;
-        run(count, min_parallel, const_cast<void*>(static_cast<const void*>(std::addressof(body))),
+        run(count, threads_for(count, min_parallel, grain),
+            const_cast<void*>(static_cast<const void*>(std::addressof(body))),
             [](void* context, std::size_t index) { (*static_cast<Fn*>(context))(index); });
     }
 
 private:
     using IndexFn = void (*)(void* context, std::size_t index);
 
-    void run(std::size_t count, std::size_t min_parallel, void* context, IndexFn index_fn);
-    void start_workers_locked();
+    // One worker thread and the word it sleeps on: bumped (and notified)
+    // to wake it. Each on its own cache line, so waking one worker does not
+    // disturb the others.
+    struct alignas(64) Worker {
+        std::atomic<std::uint32_t> signal{0};
+        std::thread thread;
+    };
+
+    void run(std::size_t count, std::size_t threads, void* context, IndexFn index_fn);
+    // Starts the missing workers; returns the number running.
+    std::size_t ensure_workers();
     void stop_workers();
-    void wake_one_sleeper();
-    void worker_main(std::uint32_t seen_generation);
+    // Wakes workers 0 .. helpers-1 with `signal`, the caller waking only
+    // the first: each woken worker wakes its two children in the tree.
+    void wake_helpers(std::size_t helpers, std::uint32_t signal);
+    // Passes the latest wake-up signal to one worker.
+    void signal_worker(std::size_t index);
+    void worker_main(std::size_t index, std::uint32_t seen_generation, std::uint32_t seen_signal);
     // Claims and runs chunks of the loop of `generation` until none is
     // left. A worker that arrives after that loop is over claims nothing
     // and touches none of its data.
@@ -78,19 +104,22 @@ private:
 
     static std::size_t resolve_thread_count(std::size_t threads);
 
-    // Held by the thread that runs a loop for its whole duration.
+    // Held by the thread that runs a loop (or prepares one) for its whole
+    // duration.
     std::mutex run_mutex_;
 
-    // Guards the worker list and the thread count, and is the mutex the
-    // idle workers sleep on.
+    // Guards the worker list and the thread count against changes; loops
+    // read them under run_mutex_ only.
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::vector<std::thread> workers_;
+    std::vector<std::unique_ptr<Worker>> workers_;
+    std::atomic<std::size_t> worker_count_{0};  // workers_.size(), readable by the workers
     std::size_t threads_wanted_;
     std::uint32_t generation_ = 0;  // only the running caller changes it
-    std::atomic<int> sleepers_{0};
-    std::atomic<std::uint32_t> wake_epoch_{0};  // advanced by prepare()
     std::atomic<bool> stopping_{false};
+    // How many workers the latest wake-up (a loop or a prepare) asked for;
+    // woken workers read it to know which children to wake.
+    std::atomic<std::size_t> wake_helpers_{0};
+    std::atomic<std::uint32_t> wake_signal_{0};
 
     // The current loop. The fields are written before the loop is
     // published through `cursor_` and read only by a thread that has

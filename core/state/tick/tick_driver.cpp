@@ -71,7 +71,7 @@ std::vector<TickEvent> run_tick(WorldState& world, const DefRegistry& registry, 
 
     // The sensing pass follows the grid build: let the pool's workers wake
     // up meanwhile.
-    if (world.ships.size() >= kParallelSensingMinShips) pool.prepare();
+    pool.prepare(world.ships.size(), kParallelSensingMinShips, kSensingShipsPerThread);
 
     const float world_size = tick_world_size(config.world_size);
     const std::uint64_t cells_per_side = tick_grid_cells_per_side(world_size);

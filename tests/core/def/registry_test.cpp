@@ -50,6 +50,33 @@ TEST(DefRegistry, DuplicateIdReplacesTheRecordInPlace) {
               (std::vector<std::string>{"capacitor1", "capacitor2"}));
 }
 
+// Enough ids for the index to grow several times, some of them replaced
+// while it grows: every id still finds its own record, in first
+// registration order, and ids never registered (a prefix, one byte more)
+// find nothing.
+TEST(DefRegistry, ManyIdsKeepTheirRecordsAcrossIndexGrowth) {
+    DefRegistry registry;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 2000; ++i) {
+        ids.push_back("gun_" + std::to_string(i * 7919 % 2000));
+        registry.register_gun(test::make_gun(ids.back(), 0, i));
+        if (i % 100 == 99) registry.register_gun(test::make_gun(ids[i / 2], 1, -i));  // a replacement
+    }
+    ASSERT_EQ(registry.guns().size(), ids.size());
+    EXPECT_EQ(collect(registry.gun_ids()), ids);
+    for (int i = 0; i < 2000; ++i) {
+        const GunDef* gun = registry.find_gun(ids[i]);
+        ASSERT_NE(gun, nullptr) << ids[i];
+        EXPECT_EQ(gun->id, ids[i]);
+        // ids[50k + 49] were replaced at registration 100k + 99.
+        const bool replaced = i < 1000 && i % 50 == 49;
+        EXPECT_EQ(gun->cost, replaced ? -(2 * i + 1) : i) << ids[i];
+    }
+    EXPECT_EQ(registry.find_gun("gun_"), nullptr);
+    EXPECT_EQ(registry.find_gun("gun_19990"), nullptr);
+    EXPECT_EQ(registry.find_gun("gun_1999 "), nullptr);
+}
+
 TEST(DefRegistry, IdsAreExactByteStrings) {
     DefRegistry registry;
     registry.register_trade_good({"ore", "Ore", 10});

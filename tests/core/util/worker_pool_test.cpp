@@ -86,16 +86,61 @@ TEST(WorkerPool, SleepingWorkersAreAllWokenForALoop) {
     EXPECT_EQ(gather(), kThreads);
     for (const bool prepared : {false, true}) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));  // long enough to fall asleep
-        if (prepared) pool.prepare();
+        if (prepared) pool.prepare(256);
         EXPECT_EQ(gather(), kThreads) << (prepared ? "after prepare" : "woken by the loop");
     }
     // A hint from inside a loop, or to a pool without workers, is harmless.
-    pool.for_each(10, [&](std::size_t) { pool.prepare(); });
+    pool.for_each(10, [&](std::size_t) { pool.prepare(256); });
     WorkerPool alone(1);
-    alone.prepare();
+    alone.prepare(256);
     int sum = 0;
     alone.for_each(5, [&](std::size_t i) { sum += static_cast<int>(i); });
     EXPECT_EQ(sum, 10);
+}
+
+// A loop takes one thread per `grain` indices: with 8 threads and a grain
+// of 100, 250 indices are run by at most 2 threads and 5000 by all 8.
+TEST(WorkerPool, LoopsTakeTheThreadsTheirLengthIsWorth) {
+    constexpr std::size_t kThreads = 8;
+    WorkerPool pool(kThreads);
+    struct Case {
+        std::size_t count;
+        std::size_t min_parallel;
+        std::size_t grain;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {250, 2, 100, 2}, {5000, 2, 100, 8}, {99, 2, 100, 1}, {1000, 1001, 1, 1}, {1001, 1001, 1, 8}, {1, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pool.threads_for(c.count, c.min_parallel, c.grain), c.expected) << c.count << " / " << c.grain;
+    }
+    // The helpers beyond a loop's share stay out of it, however long it runs.
+    for (int round = 0; round < 20; ++round) {
+        std::mutex mutex;
+        std::set<std::thread::id> seen;
+        pool.for_each(
+            250,
+            [&](std::size_t) {
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+                std::lock_guard lock(mutex);
+                seen.insert(std::this_thread::get_id());
+            },
+            2, 100);
+        ASSERT_LE(seen.size(), 2u) << "round " << round;
+    }
+}
+
+// A pool destroyed right after its first loop: its workers may not even
+// have started running by then (the caller can finish the loop alone), and
+// must still see that they are to stop.
+TEST(WorkerPool, StopsWorkersThatStartAfterTheirFirstLoop) {
+    for (int round = 0; round < 200; ++round) {
+        WorkerPool pool(4);
+        std::atomic<int> sum{0};
+        pool.for_each(8, [&](std::size_t) { sum.fetch_add(1); });
+        EXPECT_EQ(sum.load(), 8);
+    }
 }
 
 TEST(WorkerPool, ShortLoopsAndSingleThreadPoolsStayOnTheCaller) {

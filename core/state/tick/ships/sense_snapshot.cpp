@@ -20,7 +20,12 @@ std::uint64_t key_entry(std::uint32_t key, std::size_t position) {
 
 }  // namespace
 
-void SenseSnapshot::begin(const WorldState& world) {
+void SenseSnapshot::begin(const WorldState& world, const SimConfig& config) {
+    projectiles_.clear();
+    projectiles_.reserve(world.projectiles.size());
+    for (const Projectile& projectile : world.projectiles) {
+        projectiles_.push_back(projectile_row(projectile, config.local_player));
+    }
     ships_.resize(world.ships.size());
     stations_.resize(world.stations.size());
     by_key_.clear();
@@ -78,7 +83,7 @@ void SenseSnapshot::capture_ship(const WorldState& world, const SimConfig& confi
 }
 
 void SenseSnapshot::capture(const WorldState& world, const SimConfig& config) {
-    begin(world);
+    begin(world, config);
     for (std::size_t i = 0; i < world.ships.size(); ++i) capture_ship(world, config, i);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/def/identities.hpp"
 #include "core/state/tick/ships/lock_candidate.hpp"
+#include "core/state/tick/ships/projectile_row.hpp"
 
 namespace vx {
 
@@ -35,12 +36,16 @@ struct SenseObserver {
 // per-ship lists: candidates ships first in ship-list order, then stations
 // in station-list order; for lock targets, the later entry under a key wins.
 //
-// Filling: `begin` sizes the view and takes the stations and the key index;
-// `capture_ship` then takes one ship and may run for different ships on
-// different threads at once. After that the view is only read.
+// It also holds a compact row of every projectile, by list index, for the
+// hit candidates of each ship.
+//
+// Filling: `begin` sizes the view and takes the stations, the projectiles
+// and the key index; `capture_ship` then takes one ship and may run for
+// different ships on different threads at once. After that the view is
+// only read.
 class SenseSnapshot {
 public:
-    void begin(const WorldState& world);
+    void begin(const WorldState& world, const SimConfig& config);
     void capture_ship(const WorldState& world, const SimConfig& config, std::size_t index);
     // begin and every capture_ship on the calling thread.
     void capture(const WorldState& world, const SimConfig& config);
@@ -62,6 +67,9 @@ public:
 
     // The list index of the first ship with this id, alive or not.
     std::optional<std::size_t> first_ship_index(std::uint64_t id) const;
+
+    // One row per projectile of the zone, in list order.
+    const std::vector<ProjectileRow>& projectile_rows() const { return projectiles_; }
 
 private:
     struct ShipView {
@@ -98,6 +106,7 @@ private:
 
     std::vector<ShipView> ships_;
     std::vector<StationView> stations_;
+    std::vector<ProjectileRow> projectiles_;
     // (lock key << 32) | position, sorted; positions 0..ships-1 are ships
     // in list order, the ones above are stations in list order.
     std::vector<std::uint64_t> by_key_;

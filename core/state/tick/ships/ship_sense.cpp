@@ -1,12 +1,12 @@
 #include "core/state/tick/ships/ship_sense.hpp"
 
 #include <algorithm>
+#include <string>
 #include <variant>
 
 #include "core/def/registry.hpp"
 #include "core/spatial/spatial_grid.hpp"
 #include "core/state/sim_config.hpp"
-#include "core/state/teams.hpp"
 #include "core/state/world_state.hpp"
 #include "core/util/worker_pool.hpp"
 
@@ -17,35 +17,11 @@ namespace {
 // Extra reach of the grid query around a ship's collider.
 constexpr float kQueryMargin = 5.0f;
 
-
-bool fired_by(const CombatId& owner, const Ship& ship) {
-    if (ship.kind == ShipKind::Ai) {
-        const auto* ai = std::get_if<CombatId::Ai>(&owner.value);
-        return ai != nullptr && ai->id == ship.id;
-    }
-    const auto* player = std::get_if<CombatId::Player>(&owner.value);
-    return player != nullptr && player->id == ship.id;
-}
-
 }  // namespace
 
 bool is_projectile_candidate(const WorldState& world, const Ship& ship, std::size_t index) {
-    if (index >= world.projectiles.size()) return false;
-    const Projectile& projectile = world.projectiles[index];
-    if (projectile.is_dead()) return false;
-    const auto& behavior = projectile.behavior.value;
-    if (!std::holds_alternative<ProjectileBehavior::Bullet>(behavior) &&
-        !std::holds_alternative<ProjectileBehavior::Homing>(behavior)) {
-        return false;
-    }
-    if (!teams_hostile(projectile.team, ship.team)) return false;
-    return !fired_by(projectile.owner, ship);
-}
-
-void collect_projectile_candidates(std::vector<std::uint32_t>& candidates, const WorldState& world,
-                                   const Ship& ship) {
-    std::erase_if(candidates,
-                  [&](std::uint32_t index) { return !is_projectile_candidate(world, ship, index); });
+    return index < world.projectiles.size() &&
+           row_may_hit(projectile_row(world.projectiles[index], std::nullopt), projectile_target(ship));
 }
 
 bool sense_ship(const SenseContext& context, std::size_t index, ShipSense& out) {
@@ -69,20 +45,47 @@ bool sense_ship(const SenseContext& context, std::size_t index, ShipSense& out) 
     out.shield_def = context.registry.find_shield(ship.shield_id);
     out.capacitor_def = context.registry.find_capacitor(ship.capacitor_id);
     out.generator_def = context.registry.find_generator(ship.generator_id);
-    for (const GunMount& mount : ship.guns) out.gun_defs.push_back(context.registry.find_gun(mount.gun_id));
-    for (const GunMount& mount : ship.turrets) out.turret_defs.push_back(context.registry.find_gun(mount.gun_id));
-    for (const MissileRack& rack : ship.racks) {
-        out.missile_defs.push_back(context.registry.find_missile(rack.missile_id));
-    }
+    // Mounts of one kind usually carry the same weapon several times over:
+    // an id equal to the previous mount's is not looked up again.
+    const auto resolve = [&](const auto& mounts, auto id_of, auto find, auto& defs) {
+        const std::string* last_id = nullptr;
+        for (const auto& mount : mounts) {
+            const std::string& id = id_of(mount);
+            if (last_id != nullptr && *last_id == id) {
+                defs.push_back(defs.back());
+            } else {
+                defs.push_back(find(id));
+            }
+            last_id = &id;
+        }
+    };
+    const auto gun_id = [](const GunMount& mount) -> const std::string& { return mount.gun_id; };
+    const auto find_gun = [&](const std::string& id) { return context.registry.find_gun(id); };
+    resolve(ship.guns, gun_id, find_gun, out.gun_defs);
+    resolve(ship.turrets, gun_id, find_gun, out.turret_defs);
+    resolve(
+        ship.racks, [](const MissileRack& rack) -> const std::string& { return rack.missile_id; },
+        [&](const std::string& id) { return context.registry.find_missile(id); }, out.missile_defs);
 
     context.projectile_grid.query(ship.x, ship.y, hull.collider_radius + kQueryMargin, out.nearby_projectiles);
-    collect_projectile_candidates(out.nearby_projectiles, context.world, ship);
-    const std::optional<std::uint64_t> local_player = context.config.local_player;
-    for (const std::uint32_t index : out.nearby_projectiles) {
-        const Projectile& projectile = context.world.projectiles[index];
-        const auto* owner = std::get_if<CombatId::Player>(&projectile.owner.value);
-        const bool local_shot = local_player.has_value() && owner != nullptr && owner->id == *local_player;
-        out.nearby_probes.push_back(ProjectileProbe{projectile.x, projectile.y, projectile.radius, local_shot});
+    // Keeps, in grid order, the candidates that may hit this ship, then
+    // takes a probe of each. About half of them pass, with no pattern, so
+    // the compaction writes every candidate and advances past the kept ones
+    // instead of branching.
+    const std::vector<ProjectileRow>& rows = context.snapshot.projectile_rows();
+    const ProjectileTarget target = projectile_target(ship);
+    std::vector<std::uint32_t>& nearby = out.nearby_projectiles;
+    std::size_t kept = 0;
+    for (const std::uint32_t candidate : nearby) {
+        if (candidate >= rows.size()) continue;
+        nearby[kept] = candidate;
+        kept += row_may_hit(rows[candidate], target) ? 1 : 0;
+    }
+    nearby.resize(kept);
+    out.nearby_probes.reserve(kept);
+    for (const std::uint32_t index : nearby) {
+        const ProjectileRow& row = rows[index];
+        out.nearby_probes.push_back(ProjectileProbe{row.x, row.y, row.radius, row.local_shot});
     }
 
     out.observer = SenseObserver{ship.id, ship.team, ship.kind == ShipKind::Ai, ship.detector_active};
@@ -96,7 +99,7 @@ void sense_ships(const WorldState& world, const DefRegistry& registry, const Spa
                  const SimConfig& config, SenseSnapshot& snapshot, std::vector<ShipSense>& senses,
                  WorkerPool& pool) {
     const std::size_t count = world.ships.size();
-    snapshot.begin(world);
+    snapshot.begin(world, config);
     senses.resize(count);
     const SenseContext context{world, registry, projectile_grid, config, snapshot};
     // Each task writes only its own ship's view and sense; the lock lookups
@@ -107,7 +110,7 @@ void sense_ships(const WorldState& world, const DefRegistry& registry, const Spa
             snapshot.capture_ship(world, config, i);
             sense_ship(context, i, senses[i]);
         },
-        kParallelSensingMinShips);
+        kParallelSensingMinShips, kSensingShipsPerThread);
 }
 
 }  // namespace vx

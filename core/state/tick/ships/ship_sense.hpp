@@ -102,18 +102,20 @@ struct SenseContext {
 // fired by the ship itself.
 bool is_projectile_candidate(const WorldState& world, const Ship& ship, std::size_t index);
 
-// Keeps, in order, the indices of `candidates` that pass
-// `is_projectile_candidate`.
-void collect_projectile_candidates(std::vector<std::uint32_t>& candidates, const WorldState& world,
-                                   const Ship& ship);
-
 // Senses ship `index` into `out` (reusing its lists); returns `out.sensed`.
 // Aborts through the registry when the ship's hull is unknown.
 bool sense_ship(const SenseContext& context, std::size_t index, ShipSense& out);
 
-// Below this many ships the sensing pass runs on the calling thread alone:
-// handing the work out would cost more than it saves.
-inline constexpr std::size_t kParallelSensingMinShips = 64;
+// Below this many ships the sensing pass runs on the calling thread alone.
+// Sensing a ship is a few hundred nanoseconds of work over data that the
+// sequential steps around the pass write every tick, so handing ships to
+// other cores pays only when the cores' wake-up and the traffic between
+// their caches are spread over many ships: on a 15-core machine the parallel
+// pass breaks even at about a thousand ships and halves the tick at three
+// thousand.
+inline constexpr std::size_t kParallelSensingMinShips = 1024;
+// Ships per thread once the pass runs in parallel.
+inline constexpr std::size_t kSensingShipsPerThread = 32;
 
 // The parallel pass: captures every ship into `snapshot` and senses it, one
 // task per ship on `pool`, and returns when all are done. `senses` gets one

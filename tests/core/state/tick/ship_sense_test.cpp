@@ -222,10 +222,10 @@ TEST(ShipSensing, DeadShipsGetNoSense) {
 TEST(ShipSensing, AnAbortInAWorkerReachesTheCaller) {
     const DefRegistry r = registry();
     WorldState world;
-    for (std::uint64_t id = 1; id <= 200; ++id) {
-        world.ships.push_back(ship(r, id, static_cast<std::uint8_t>(id % 3), 10.0f * static_cast<float>(id), 0.0f));
+    for (std::uint64_t id = 1; id <= kParallelSensingMinShips + 100; ++id) {
+        world.ships.push_back(ship(r, id, static_cast<std::uint8_t>(id % 3), static_cast<float>(id), 0.0f));
     }
-    world.ships[150].ship_def_id = "missing";
+    world.ships[750].ship_def_id = "missing";
     for (const std::size_t threads : {1u, 4u, 0u}) {
         try {
             const Sensed sensed(world, r, SimConfig{}, threads);

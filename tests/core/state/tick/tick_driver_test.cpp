@@ -170,10 +170,11 @@ TEST(TickDriver, RetainLiveProjectilesDropsDeadAndExpiredKeepingOrder) {
 // A busy zone: 300 ships of three teams in a 2000-unit square, all firing,
 // turning and cycling targets, with histories and a local player, run for
 // a while with one thread and with every processor.
-WorldState busy_zone(const DefRegistry& r) {
+// A zone large enough for the sensing pass to run in parallel.
+WorldState busy_zone(const DefRegistry& r, std::size_t ships = kParallelSensingMinShips + 100) {
     WorldState world;
     world.time_ms = 10'000;
-    for (std::uint64_t i = 0; i < 300; ++i) {
+    for (std::uint64_t i = 0; i < ships; ++i) {
         const float x = 100.0f + static_cast<float>((i * 37) % 2000);
         const float y = 100.0f + static_cast<float>((i * 91) % 2000);
         Ship s = ship(r, i + 1, static_cast<std::uint8_t>(i % 3), x, y, i % 4 == 0 ? ShipKind::Ai : ShipKind::Remote);
@@ -202,7 +203,7 @@ TEST(TickDriver, OneWorkerAndAllCoresGiveTheSameTicks) {
         TickScratch scratch;
         WorkerPool pool(threads);
         std::vector<std::vector<TickEvent>> all_events;
-        for (int t = 0; t < 40; ++t) {
+        for (int t = 0; t < 12; ++t) {
             for (Ship& s : world.ships) s.input.fire_missile = !s.input.fire_missile;
             all_events.push_back(run_tick(world, r, config, 1.0f / 60.0f, scratch, pool));
             world.time_ms += 1;  // as the world node's clock would
