@@ -1,17 +1,23 @@
-// Whole simulation ticks of busy zones: 50, 200, 1,000 and 3,000 ships in
-// the default 5000-unit zone, every ship turning, thrusting, firing its
-// guns and now and then its missiles, some with a locked target for their
-// turrets, with the projectiles they fire in flight. Each size runs with one
-// worker (the sensing pass on the calling thread) and with all cores; the
-// pass goes parallel only in zones of a thousand ships or more, so below
-// that both runs take the same path.
+// Whole simulation ticks of busy zones, every ship turning, thrusting,
+// firing its guns and now and then its missiles, some with a locked target
+// for their turrets, with the projectiles they fire in flight.
+//
+// BM_Tick: 50, 200, 1,000 and 3,000 ships in zones sized to their
+// population, as crowded as 200 ships in the default 5000-unit zone, so the
+// cost per ship shows how the tick scales. BM_TickDefaultZone: 1,000 and
+// 3,000 ships crammed into the default zone, where every ship has dozens of
+// shots around it. Each runs with one worker (the sensing pass on the
+// calling thread) and with all cores; the pass goes parallel only from a
+// thousand ships on, so below that both runs take the same path.
 //
 // Ships are made invulnerable so that the zone stays in a steady state: hits
 // are still detected, consume their projectile and produce their events,
 // but nobody dies and drops out of the measurement.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +36,13 @@ constexpr int kWarmUpTicks = 180;  // three seconds: the shots in flight reach t
 
 const char* const kHulls[] = {"human_hornet", "tuskan_interceptor", "feral_raider", "alkari_chaser"};
 
-vx::WorldState busy_zone(const vx::DefRegistry& registry, std::size_t ships) {
+// The side of a zone as crowded as `ships_per_default_zone` ships in the
+// default one.
+float zone_size_for(std::size_t ships, double ships_per_default_zone) {
+    return static_cast<float>(5000.0 * std::sqrt(static_cast<double>(ships) / ships_per_default_zone));
+}
+
+vx::WorldState busy_zone(const vx::DefRegistry& registry, std::size_t ships, float zone_size) {
     vx::WorldState world;
     world.time_ms = 1'000'000;
     std::vector<vx::ShipLoadout> loadouts;
@@ -45,7 +57,8 @@ vx::WorldState busy_zone(const vx::DefRegistry& registry, std::size_t ships) {
     for (std::size_t i = 0; i < ships; ++i) {
         const auto kind = i % 5 == 0 ? vx::ShipKind::Ai : vx::ShipKind::Remote;
         vx::Ship ship(1000 + i, kind, "pilot " + std::to_string(i), static_cast<std::uint8_t>(1 + i % 3),
-                      loadouts[i % 4], 100.0f + 4800.0f * next(), 100.0f + 4800.0f * next(), registry);
+                      loadouts[i % 4], 100.0f + (zone_size - 200.0f) * next(),
+                      100.0f + (zone_size - 200.0f) * next(), registry);
         ship.angle = 6.2831855f * next() - 3.1415927f;
         ship.invuln_timer = 1.0e9f;
         ship.input.thrust = 1.0f;
@@ -57,14 +70,15 @@ vx::WorldState busy_zone(const vx::DefRegistry& registry, std::size_t ships) {
     return world;
 }
 
-void BM_Tick(benchmark::State& state) {
+void run_ticks(benchmark::State& state, float zone_size) {
     const auto ships = static_cast<std::size_t>(state.range(0));
     const auto threads = static_cast<std::size_t>(state.range(1));
     vx::WorkerPool::shared().set_thread_count(threads);
     const vx::DefRegistry registry = vx::DefRegistry::builtin();
-    const vx::SimConfig config;
+    vx::SimConfig config;
+    config.world_size = zone_size;
 
-    vx::WorldState world = busy_zone(registry, ships);
+    vx::WorldState world = busy_zone(registry, ships, zone_size);
     std::uint64_t tick = 0;
     const auto step = [&] {
         // Missiles on a press every half second; cycling only on the first tick.
@@ -93,16 +107,25 @@ void BM_Tick(benchmark::State& state) {
     vx::WorkerPool::shared().set_thread_count(0);
 }
 
-void tick_args(benchmark::internal::Benchmark* b) {
+void BM_Tick(benchmark::State& state) {
+    run_ticks(state, zone_size_for(static_cast<std::size_t>(state.range(0)), 200.0));
+}
+
+void BM_TickDefaultZone(benchmark::State& state) { run_ticks(state, 5000.0f); }
+
+void add_args(benchmark::internal::Benchmark* b, std::initializer_list<std::int64_t> sizes) {
     const auto all = static_cast<std::int64_t>(std::thread::hardware_concurrency());
-    for (const std::int64_t ships : {50, 200, 1000, 3000}) {
+    for (const std::int64_t ships : sizes) {
         b->Args({ships, 1});
         if (all > 1) b->Args({ships, all});
     }
     b->ArgNames({"ships", "workers"});
     b->Unit(benchmark::kMicrosecond);
 }
-BENCHMARK(BM_Tick)->Apply(tick_args)->UseRealTime();
+BENCHMARK(BM_Tick)->Apply([](benchmark::internal::Benchmark* b) { add_args(b, {50, 200, 1000, 3000}); })->UseRealTime();
+BENCHMARK(BM_TickDefaultZone)
+    ->Apply([](benchmark::internal::Benchmark* b) { add_args(b, {1000, 3000}); })
+    ->UseRealTime();
 
 }  // namespace
 

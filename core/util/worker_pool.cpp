@@ -162,14 +162,22 @@ void WorkerPool::stop_workers() {
 
 void WorkerPool::signal_worker(std::size_t index) {
     Worker& worker = *workers_[index];
-    worker.signal.store(wake_signal_.load(std::memory_order_relaxed), std::memory_order_release);
+    worker.signal.store(wake_signal_.load(std::memory_order_acquire), std::memory_order_release);
     worker.signal.notify_one();
 }
 
-void WorkerPool::wake_helpers(std::size_t helpers, std::uint32_t signal) {
+void WorkerPool::set_wake(std::size_t helpers, std::uint32_t signal) {
     wake_helpers_.store(helpers, std::memory_order_relaxed);
-    wake_signal_.store(signal, std::memory_order_relaxed);
-    if (helpers > 0) signal_worker(0);
+    wake_signal_.store(signal, std::memory_order_release);
+}
+
+void WorkerPool::wake_children(std::size_t index) {
+    // Worker i wakes 2i+1 and 2i+2, among the workers the latest wake-up
+    // asked for.
+    const std::size_t helpers = std::min(wake_helpers_.load(std::memory_order_relaxed), worker_count_.load());
+    for (const std::size_t child : {2 * index + 1, 2 * index + 2}) {
+        if (child < helpers) signal_worker(child);
+    }
 }
 
 void WorkerPool::worker_main(std::size_t index, std::uint32_t seen, std::uint32_t last_signal) {
@@ -185,11 +193,7 @@ void WorkerPool::worker_main(std::size_t index, std::uint32_t seen, std::uint32_
         last_signal = signal;
         if (stopping_.load()) return;
 
-        // Pass the wake-up on down the tree: worker i wakes 2i+1 and 2i+2.
-        const std::size_t helpers = std::min(wake_helpers_.load(std::memory_order_relaxed), worker_count_.load());
-        for (const std::size_t child : {2 * index + 1, 2 * index + 2}) {
-            if (child < helpers) signal_worker(child);
-        }
+        wake_children(index);
 
         const std::uint32_t generation = signal_generation(signal);
         if (generation == seen) continue;  // a loop this worker has already worked on
@@ -202,6 +206,10 @@ void WorkerPool::worker_main(std::size_t index, std::uint32_t seen, std::uint32_
             });
             if (stopping_.load()) return;
             if (!posted || generation_of(cursor_.load(std::memory_order_acquire)) != generation) continue;
+            // The loop's own wake-up may have reached this worker's word
+            // while it polled; its children, back asleep if they gave up
+            // polling sooner, must get it all the same.
+            wake_children(index);
         }
         seen = generation;
         work_on(generation);
@@ -261,7 +269,8 @@ void WorkerPool::prepare(std::size_t count, std::size_t min_parallel, std::size_
     if (!run_lock.owns_lock()) return;  // another thread's loop is running
     const std::size_t helpers = std::min(threads - 1, worker_count_.load());
     if (helpers == 0) return;
-    wake_helpers(helpers, prepare_signal((generation_ + 1) & kGenerationMask));
+    set_wake(helpers, prepare_signal((generation_ + 1) & kGenerationMask));
+    signal_worker(0);
 }
 
 void WorkerPool::run(std::size_t count, std::size_t threads, void* context, IndexFn index_fn) {
@@ -299,8 +308,12 @@ void WorkerPool::run(std::size_t count, std::size_t threads, void* context, Inde
         std::lock_guard lock(error_mutex_);
         error_ = nullptr;
     }
+    // The wake-up is set before the loop is published: a worker that finds
+    // the loop by polling then passes this wake-up, not an older one, on to
+    // its children.
+    set_wake(helpers, loop_signal(generation));
     cursor_.store(static_cast<std::uint64_t>(generation) << 32);
-    wake_helpers(helpers, loop_signal(generation));
+    if (helpers > 0) signal_worker(0);
 
     {
         ActivePoolScope scope(this);

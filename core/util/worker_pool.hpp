@@ -90,11 +90,14 @@ private:
     // Starts the missing workers; returns the number running.
     std::size_t ensure_workers();
     void stop_workers();
-    // Wakes workers 0 .. helpers-1 with `signal`, the caller waking only
-    // the first: each woken worker wakes its two children in the tree.
-    void wake_helpers(std::size_t helpers, std::uint32_t signal);
+    // Sets the wake-up that signal_worker passes on: `signal` for workers
+    // 0 .. helpers-1. The caller then signals worker 0 only, and each woken
+    // worker its two children in the tree.
+    void set_wake(std::size_t helpers, std::uint32_t signal);
     // Passes the latest wake-up signal to one worker.
     void signal_worker(std::size_t index);
+    // Passes it on to the two children of worker `index` in the tree.
+    void wake_children(std::size_t index);
     void worker_main(std::size_t index, std::uint32_t seen_generation, std::uint32_t seen_signal);
     // Claims and runs chunks of the loop of `generation` until none is
     // left. A worker that arrives after that loop is over claims nothing

@@ -21,6 +21,9 @@ std::uint64_t key_entry(std::uint32_t key, std::size_t position) {
 }  // namespace
 
 void SenseSnapshot::begin(const WorldState& world, const SimConfig& config) {
+    world_ = &world;
+    delay_ms_ = config.interp_delay_ms;
+    has_local_player_ = config.local_player.has_value();
     projectiles_.clear();
     projectiles_.reserve(world.projectiles.size());
     for (const Projectile& projectile : world.projectiles) {
@@ -47,31 +50,39 @@ void SenseSnapshot::begin(const WorldState& world, const SimConfig& config) {
     std::sort(by_key_.begin(), by_key_.end());
 }
 
-void SenseSnapshot::capture_ship(const WorldState& world, const SimConfig& config, std::size_t index) {
+void SenseSnapshot::capture_ship(const WorldState& world, const SimConfig&, std::size_t index) {
     const Ship& ship = world.ships[index];
     ShipView& view = ships_[index];
     view.id = ship.id;
+    view.now_x = ship.x;
+    view.now_y = ship.y;
+    view.now_angle = ship.angle;
+    view.now_speed = ship.speed;
     view.alive = ship.is_alive();
     view.is_ai = ship.kind == ShipKind::Ai;
     view.cloak_active = ship.cloak_active;
     view.stealth_active = ship.stealth_active;
     view.team = ship.team;
-    view.has_delayed = false;
+    view.resolved = false;
+}
 
-    float x = ship.x;
-    float y = ship.y;
-    float angle = ship.angle;
-    float speed = ship.speed;
+const SenseSnapshot::ShipView& SenseSnapshot::resolve(std::size_t index) const {
+    ShipView& view = ships_[index];
+    if (view.resolved) return view;
+    view.resolved = true;
+    view.has_delayed = false;
+    float x = view.now_x;
+    float y = view.now_y;
+    float angle = view.now_angle;
+    float speed = view.now_speed;
     if (view.alive) {
-        const auto buffer = world.position_buffers.find(ship.id);
-        if (buffer != world.position_buffers.end()) {
-            if (const auto sample = buffer->second.sample_delayed(world.time_ms, config.interp_delay_ms)) {
+        const auto buffer = world_->position_buffers.find(view.id);
+        if (buffer != world_->position_buffers.end()) {
+            if (const auto sample = buffer->second.sample_delayed(world_->time_ms, delay_ms_)) {
                 x = sample->x;
                 y = sample->y;
                 angle = sample->angle;
                 speed = sample->speed;
-                view.delayed_x = sample->x;
-                view.delayed_y = sample->y;
                 view.has_delayed = true;
             }
         }
@@ -80,6 +91,7 @@ void SenseSnapshot::capture_ship(const WorldState& world, const SimConfig& confi
     view.y = y;
     view.vx = speed * std::cos(angle);
     view.vy = speed * std::sin(angle);
+    return view;
 }
 
 void SenseSnapshot::capture(const WorldState& world, const SimConfig& config) {
@@ -88,9 +100,9 @@ void SenseSnapshot::capture(const WorldState& world, const SimConfig& config) {
 }
 
 std::optional<std::pair<float, float>> SenseSnapshot::delayed_position(std::size_t index) const {
-    const ShipView& view = ships_[index];
+    const ShipView& view = resolve(index);
     if (!view.has_delayed) return std::nullopt;
-    return std::pair{view.delayed_x, view.delayed_y};
+    return std::pair{view.x, view.y};
 }
 
 std::pair<std::size_t, std::size_t> SenseSnapshot::key_range(std::uint32_t key) const {
@@ -118,7 +130,7 @@ bool SenseSnapshot::station_is_candidate(const StationView& station, const Sense
     return !observer.is_ai || teams_hostile(observer.team, station.team);
 }
 
-LockCandidate SenseSnapshot::ship_candidate(const ShipView& ship) const {
+LockCandidate SenseSnapshot::ship_candidate(const ShipView& ship) {
     return LockCandidate{ship_lock_key(ship.id), ship.x, ship.y, ship.vx, ship.vy};
 }
 
@@ -148,7 +160,7 @@ std::optional<LockCandidate> SenseSnapshot::lock_candidate(std::uint32_t key,
     for (std::size_t at = first; at < last; ++at) {
         const auto position = static_cast<std::size_t>(by_key_[at] & kPositionMask);
         if (position < ships_.size()) {
-            if (ship_is_candidate(ships_[position], observer)) return ship_candidate(ships_[position]);
+            if (ship_is_candidate(ships_[position], observer)) return ship_candidate(resolve(position));
         } else {
             const StationView& station = stations_[position - ships_.size()];
             if (station_is_candidate(station, observer)) return station_candidate(station);
@@ -159,8 +171,8 @@ std::optional<LockCandidate> SenseSnapshot::lock_candidate(std::uint32_t key,
 
 void SenseSnapshot::lock_candidates(const SenseObserver& observer, std::vector<LockCandidate>& out) const {
     out.clear();
-    for (const ShipView& ship : ships_) {
-        if (ship_is_candidate(ship, observer)) out.push_back(ship_candidate(ship));
+    for (std::size_t i = 0; i < ships_.size(); ++i) {
+        if (ship_is_candidate(ships_[i], observer)) out.push_back(ship_candidate(resolve(i)));
     }
     for (const StationView& station : stations_) {
         if (station_is_candidate(station, observer)) out.push_back(station_candidate(station));

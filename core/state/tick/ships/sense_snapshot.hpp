@@ -41,8 +41,15 @@ struct SenseObserver {
 //
 // Filling: `begin` sizes the view and takes the stations, the projectiles
 // and the key index; `capture_ship` then takes one ship and may run for
-// different ships on different threads at once. After that the view is
-// only read.
+// different ships on different threads at once.
+//
+// Where a ship is seen (one interpolation delay back along its position
+// history, or where it stands when it has none) is worked out only when a
+// lookup first needs it: most ships of a tick are never a lock candidate
+// anyone asks for, and their own delayed position matters only when a
+// local player's shot is near them. The histories and the clock do not
+// change during the ship step, so a late answer is the one an early one
+// would have been. The lookups run on one thread, after the parallel pass.
 class SenseSnapshot {
 public:
     void begin(const WorldState& world, const SimConfig& config);
@@ -53,6 +60,10 @@ public:
     // Where ship `index` stood one interpolation delay ago according to the
     // position history, if the zone has a history for it that yields one.
     std::optional<std::pair<float, float>> delayed_position(std::size_t index) const;
+
+    // Whether a local player is set: only then do ships get a delayed
+    // position of their own.
+    bool has_local_player() const { return has_local_player_; }
 
     // The lock target under `key` for the ship `observer_id`: the last of
     // the live ships other than the observer (ships with the observer's id
@@ -74,18 +85,23 @@ public:
 private:
     struct ShipView {
         std::uint64_t id = 0;
-        float x = 0.0f;
-        float y = 0.0f;
-        float vx = 0.0f;
-        float vy = 0.0f;
-        float delayed_x = 0.0f;
-        float delayed_y = 0.0f;
-        bool has_delayed = false;
+        // The ship as the step starts.
+        float now_x = 0.0f;
+        float now_y = 0.0f;
+        float now_angle = 0.0f;
+        float now_speed = 0.0f;
         bool alive = false;
         bool is_ai = false;
         bool cloak_active = false;
         bool stealth_active = false;
         std::uint8_t team = 0;
+        // Where it is seen, filled by `resolve` on first use.
+        bool resolved = false;
+        bool has_delayed = false;
+        float x = 0.0f;
+        float y = 0.0f;
+        float vx = 0.0f;
+        float vy = 0.0f;
     };
     struct StationView {
         BaseId id;
@@ -96,15 +112,21 @@ private:
         std::vector<std::uint64_t> kos_ids;
     };
 
+    // The view with its seen position worked out.
+    const ShipView& resolve(std::size_t index) const;
     bool ship_is_candidate(const ShipView& ship, const SenseObserver& observer) const;
     bool station_is_candidate(const StationView& station, const SenseObserver& observer) const;
-    LockCandidate ship_candidate(const ShipView& ship) const;
+    static LockCandidate ship_candidate(const ShipView& ship);
     LockCandidate station_candidate(const StationView& station) const;
 
     // The range of `by_key_` holding `key`.
     std::pair<std::size_t, std::size_t> key_range(std::uint32_t key) const;
 
-    std::vector<ShipView> ships_;
+    // Filled lazily by the const lookups (see above), hence mutable.
+    mutable std::vector<ShipView> ships_;
+    const WorldState* world_ = nullptr;  // the zone being sensed, during the ship step
+    std::uint64_t delay_ms_ = 0;
+    bool has_local_player_ = false;
     std::vector<StationView> stations_;
     std::vector<ProjectileRow> projectiles_;
     // (lock key << 32) | position, sorted; positions 0..ships-1 are ships

@@ -29,8 +29,8 @@ bool sense_ship(const SenseContext& context, std::size_t index, ShipSense& out) 
     out.sensed = ship.is_alive();
     out.nearby_projectiles.clear();
     out.nearby_probes.clear();
-    out.delayed_position.reset();
     out.snapshot = &context.snapshot;
+    out.index = index;
     out.ship_def = nullptr;
     out.shield_def = nullptr;
     out.capacitor_def = nullptr;
@@ -89,9 +89,6 @@ bool sense_ship(const SenseContext& context, std::size_t index, ShipSense& out) 
     }
 
     out.observer = SenseObserver{ship.id, ship.team, ship.kind == ShipKind::Ai, ship.detector_active};
-    if (context.config.local_player.has_value()) {
-        out.delayed_position = context.snapshot.delayed_position(index);
-    }
     return true;
 }
 

@@ -43,8 +43,9 @@ struct ProjectileProbe {
 // that is destroyed or has no structure left gets no sense (`sensed` false)
 // and is not updated in that tick.
 //
-// Lock candidates and lock targets are answered from the tick's shared
-// snapshot with this ship as observer; the snapshot outlives the ship step.
+// Lock candidates, lock targets and the delayed position are answered from
+// the tick's shared snapshot with this ship as observer, during the
+// sequential part of the ship step.
 // The record is reused from tick to tick, so its lists keep their capacity.
 struct ShipSense {
     bool sensed = false;
@@ -52,11 +53,9 @@ struct ShipSense {
     std::vector<std::uint32_t> nearby_projectiles;
     // One probe per entry of `nearby_projectiles`.
     std::vector<ProjectileProbe> nearby_probes;
-    // Where this ship stood one interpolation delay ago; only when a local
-    // player is set.
-    std::optional<std::pair<float, float>> delayed_position;
     SenseObserver observer;
     const SenseSnapshot* snapshot = nullptr;
+    std::size_t index = 0;  // the ship's place in the zone's list
 
     // Definitions of the ship, looked up while sensing so that the
     // sequential update does not have to. The hull is always found (sensing
@@ -72,6 +71,12 @@ struct ShipSense {
     std::vector<const GunDef*> turret_defs;
     std::vector<const MissileDef*> missile_defs;
 
+    // Where this ship stood one interpolation delay ago; only when a local
+    // player is set.
+    std::optional<std::pair<float, float>> delayed_position() const {
+        if (!snapshot->has_local_player()) return std::nullopt;
+        return snapshot->delayed_position(index);
+    }
     // The lock target (a ship other than this one, or a station) under a key.
     std::optional<CombatId> lock_target(std::uint32_t key) const {
         return snapshot->lock_target(key, observer.id);

@@ -189,9 +189,11 @@ void apply_hits(WorldState& world, std::optional<std::uint64_t> local_player, st
         // where the target was drawn on the local screen.
         float test_x = ship.x;
         float test_y = ship.y;
-        if (local_player.has_value() && sense.delayed_position.has_value() && probe.local_shot) {
-            test_x = sense.delayed_position->first;
-            test_y = sense.delayed_position->second;
+        if (local_player.has_value() && probe.local_shot) {
+            if (const auto delayed = sense.delayed_position()) {
+                test_x = delayed->first;
+                test_y = delayed->second;
+            }
         }
         const float reach = probe.radius + hull.collider_radius;
         const float dx = probe.x - test_x;

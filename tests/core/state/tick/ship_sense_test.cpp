@@ -193,14 +193,14 @@ TEST(ShipSensing, DelayedPositionOnlyWithALocalPlayer) {
     world.position_buffers[1].push(PositionSample{33.0f, 44.0f, 0.0f, 0.0f, 0});
 
     const Sensed without(world, r, SimConfig{});
-    EXPECT_FALSE(without.senses[0].delayed_position.has_value());
+    EXPECT_FALSE(without.senses[0].delayed_position().has_value());
 
     SimConfig config;
     config.local_player = 2;  // any ship with a history gets one, local or not
     const Sensed with(world, r, config);
-    ASSERT_TRUE(with.senses[0].delayed_position.has_value());
-    EXPECT_EQ(*with.senses[0].delayed_position, (std::pair{33.0f, 44.0f}));
-    EXPECT_FALSE(with.senses[1].delayed_position.has_value()) << "no history, no delayed position";
+    ASSERT_TRUE(with.senses[0].delayed_position().has_value());
+    EXPECT_EQ(*with.senses[0].delayed_position(), (std::pair{33.0f, 44.0f}));
+    EXPECT_FALSE(with.senses[1].delayed_position().has_value()) << "no history, no delayed position";
 }
 
 TEST(ShipSensing, DeadShipsGetNoSense) {
