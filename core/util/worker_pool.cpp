@@ -313,7 +313,7 @@ void WorkerPool::run(std::size_t count, std::size_t threads, void* context, Inde
     // its children.
     set_wake(helpers, loop_signal(generation));
     cursor_.store(static_cast<std::uint64_t>(generation) << 32);
-    if (helpers > 0) signal_worker(0);
+    signal_worker(0);
 
     {
         ActivePoolScope scope(this);

@@ -50,7 +50,7 @@ void SenseSnapshot::begin(const WorldState& world, const SimConfig& config) {
     std::sort(by_key_.begin(), by_key_.end());
 }
 
-void SenseSnapshot::capture_ship(const WorldState& world, const SimConfig&, std::size_t index) {
+void SenseSnapshot::capture_ship(const WorldState& world, std::size_t index) {
     const Ship& ship = world.ships[index];
     ShipView& view = ships_[index];
     view.id = ship.id;
@@ -92,11 +92,6 @@ const SenseSnapshot::ShipView& SenseSnapshot::resolve(std::size_t index) const {
     view.vx = speed * std::cos(angle);
     view.vy = speed * std::sin(angle);
     return view;
-}
-
-void SenseSnapshot::capture(const WorldState& world, const SimConfig& config) {
-    begin(world, config);
-    for (std::size_t i = 0; i < world.ships.size(); ++i) capture_ship(world, config, i);
 }
 
 std::optional<std::pair<float, float>> SenseSnapshot::delayed_position(std::size_t index) const {

@@ -53,9 +53,7 @@ struct SenseObserver {
 class SenseSnapshot {
 public:
     void begin(const WorldState& world, const SimConfig& config);
-    void capture_ship(const WorldState& world, const SimConfig& config, std::size_t index);
-    // begin and every capture_ship on the calling thread.
-    void capture(const WorldState& world, const SimConfig& config);
+    void capture_ship(const WorldState& world, std::size_t index);
 
     // Where ship `index` stood one interpolation delay ago according to the
     // position history, if the zone has a history for it that yields one.

@@ -1,8 +1,7 @@
 #include "core/state/tick/ships/ship_sense.hpp"
 
-#include <algorithm>
 #include <string>
-#include <variant>
+#include <vector>
 
 #include "core/def/registry.hpp"
 #include "core/spatial/spatial_grid.hpp"
@@ -16,6 +15,14 @@ namespace {
 
 // Extra reach of the grid query around a ship's collider.
 constexpr float kQueryMargin = 5.0f;
+
+// Appends the definition of the mount whose weapon is `id`, reusing the
+// previous mount's when `last_id` (that mount's id) is the same.
+template <class Def, class Find>
+void push_def(std::vector<const Def*>& defs, const std::string*& last_id, const std::string& id, Find find) {
+    defs.push_back(last_id != nullptr && *last_id == id ? defs.back() : find(id));
+    last_id = &id;
+}
 
 }  // namespace
 
@@ -47,25 +54,14 @@ bool sense_ship(const SenseContext& context, std::size_t index, ShipSense& out) 
     out.generator_def = context.registry.find_generator(ship.generator_id);
     // Mounts of one kind usually carry the same weapon several times over:
     // an id equal to the previous mount's is not looked up again.
-    const auto resolve = [&](const auto& mounts, auto id_of, auto find, auto& defs) {
-        const std::string* last_id = nullptr;
-        for (const auto& mount : mounts) {
-            const std::string& id = id_of(mount);
-            if (last_id != nullptr && *last_id == id) {
-                defs.push_back(defs.back());
-            } else {
-                defs.push_back(find(id));
-            }
-            last_id = &id;
-        }
-    };
-    const auto gun_id = [](const GunMount& mount) -> const std::string& { return mount.gun_id; };
     const auto find_gun = [&](const std::string& id) { return context.registry.find_gun(id); };
-    resolve(ship.guns, gun_id, find_gun, out.gun_defs);
-    resolve(ship.turrets, gun_id, find_gun, out.turret_defs);
-    resolve(
-        ship.racks, [](const MissileRack& rack) -> const std::string& { return rack.missile_id; },
-        [&](const std::string& id) { return context.registry.find_missile(id); }, out.missile_defs);
+    const auto find_missile = [&](const std::string& id) { return context.registry.find_missile(id); };
+    const std::string* last_id = nullptr;
+    for (const GunMount& mount : ship.guns) push_def(out.gun_defs, last_id, mount.gun_id, find_gun);
+    last_id = nullptr;
+    for (const GunMount& mount : ship.turrets) push_def(out.turret_defs, last_id, mount.gun_id, find_gun);
+    last_id = nullptr;
+    for (const MissileRack& rack : ship.racks) push_def(out.missile_defs, last_id, rack.missile_id, find_missile);
 
     context.projectile_grid.query(ship.x, ship.y, hull.collider_radius + kQueryMargin, out.nearby_projectiles);
     // Keeps, in grid order, the candidates that may hit this ship, then
@@ -98,13 +94,13 @@ void sense_ships(const WorldState& world, const DefRegistry& registry, const Spa
     const std::size_t count = world.ships.size();
     snapshot.begin(world, config);
     senses.resize(count);
-    const SenseContext context{world, registry, projectile_grid, config, snapshot};
+    const SenseContext context{world, registry, projectile_grid, snapshot};
     // Each task writes only its own ship's view and sense; the lock lookups
     // that read other ships' views run after the pass has been joined.
     pool.for_each(
         count,
         [&](std::size_t i) {
-            snapshot.capture_ship(world, config, i);
+            snapshot.capture_ship(world, i);
             sense_ship(context, i, senses[i]);
         },
         kParallelSensingMinShips, kSensingShipsPerThread);

@@ -98,7 +98,6 @@ struct SenseContext {
     const WorldState& world;
     const DefRegistry& registry;
     const SpatialGrid& projectile_grid;  // over the projectiles at the start of the tick
-    const SimConfig& config;
     const SenseSnapshot& snapshot;  // with this ship captured
 };
 
