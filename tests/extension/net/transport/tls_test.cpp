@@ -14,7 +14,7 @@
 #include "support/net/test_ca.hpp"
 #include "support/net/test_server.hpp"
 #include "support/net/test_trust_anchors.hpp"
-#include "task_harness.hpp"
+#include "support/net/task_harness.hpp"
 
 namespace vx {
 namespace {

@@ -8,7 +8,7 @@
 #include "extension/net/transport/frame_format.hpp"
 #include "support/net/debug_recorder.hpp"
 #include "support/net/test_server.hpp"
-#include "task_harness.hpp"
+#include "support/net/task_harness.hpp"
 
 namespace vx {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/net/test_server.hpp"
-#include "task_harness.hpp"
+#include "support/net/task_harness.hpp"
 
 namespace vx {
 namespace {

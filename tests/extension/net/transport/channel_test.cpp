@@ -12,7 +12,7 @@
 
 #include "extension/net/transport/async_runtime.hpp"
 #include "extension/net/transport/channel.hpp"
-#include "task_harness.hpp"
+#include "support/net/task_harness.hpp"
 
 namespace vx {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "extension/net/transport/async_runtime.hpp"
 #include "support/net/debug_recorder.hpp"
-#include "task_harness.hpp"
+#include "support/net/task_harness.hpp"
 
 namespace vx {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "support/net/debug_recorder.hpp"
 #include "support/net/test_server.hpp"
-#include "task_harness.hpp"
+#include "support/net/task_harness.hpp"
 
 namespace vx {
 namespace {
