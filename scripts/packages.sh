@@ -3,6 +3,8 @@ VX_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasio-dev libssl-dev libfmt-dev nlohmann-json3-dev ca-certificates
+  # ICU: Unicode upper-casing and case-insensitive matching of player names
+  libicu-dev
 )
 
 vx_install_missing() {
