@@ -1,0 +1,151 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/def/loadout.hpp"
+#include "core/def/registry.hpp"
+#include "core/protocol/zone_entry.hpp"
+#include "core/state/hash_map.hpp"
+#include "core/state/local_player.hpp"
+#include "core/state/sim_config.hpp"
+#include "core/state/world_state.hpp"
+#include "engine/object/handle.hpp"
+#include "engine/scene/node.hpp"
+#include "engine/scene/node_2d.hpp"
+#include "extension/world/chat_line.hpp"
+#include "extension/world/hangar_result.hpp"
+#include "extension/world/local_control.hpp"
+#include "extension/world/node_registry.hpp"
+#include "extension/world/world_command.hpp"
+
+namespace vx {
+
+class VxGameBridge;
+
+// The client's copy of the zone the player is in, autoloaded once as
+// "World". It owns the zone state and the definition registry, the local
+// player's session, account and hangar, the queues the interface drains and
+// the outbox of network requests, and one registry per kind of visual node
+// so that server messages and simulation events find the node of an id.
+// Everything runs on the engine's main thread.
+//
+// The members are defined over several sources by family: this one holds
+// construction, the ready step, registration and the pending results and
+// text queues.
+class VxWorld : public engine::Node {
+    VX_CLASS(VxWorld, engine::Node)
+
+  public:
+    static constexpr int kHangarSlots = 4;
+    static constexpr std::int64_t kShipsZ = 10;
+    static constexpr std::int64_t kProjectilesZ = 20;
+    static constexpr std::int64_t kObjectsZ = -10;
+
+    VxWorld();
+
+    void _ready() override;
+
+    // --- pending results and text queues (not engine-visible) ---
+    void push_server_notice(std::string text);
+    void push_chat_line(ChatLine line);
+    void push_host_line(std::string text);
+    // Replaces the pending outcome (the one pending is dropped).
+    void set_pending_hangar_result(HangarResult result) { pending_hangar_result = std::move(result); }
+    // Takes the pending outcome, leaving it empty; a screen puts back a kind
+    // it does not handle with set_pending_hangar_result.
+    HangarResult take_pending_hangar_result() { return pending_hangar_result.take(); }
+    // The interface drains each queue once per frame, in the order appended.
+    std::vector<ChatLine> take_chat_lines() { return std::exchange(chat_lines, {}); }
+    std::vector<std::string> take_server_notices() { return std::exchange(server_notices, {}); }
+    std::vector<HostLine> take_host_lines() { return std::exchange(host_lines, {}); }
+    // The network client takes the whole outbox once per frame.
+    std::vector<WorldCommand> take_outbox() { return std::exchange(outbox, {}); }
+    void queue_command(WorldCommand command) { outbox.push_back(std::move(command)); }
+
+    static void _bind_methods(engine::ClassBuilder<VxWorld>& c);
+
+    // ---- Simulation state ----
+    WorldState world;
+    DefRegistry registry;
+    SimConfig sim_config;
+    LocalPlayer local_player;
+
+    // ---- Node registries ----
+    // Visual classes are looked up through their engine base until the
+    // visual nodes exist in their own right; the keys are fixed here.
+    NodeRegistry<std::int64_t, engine::Node2D> ship_nodes;
+    bool show_server_positions_copy = false;  // ship_nodes' copy of show_server_positions
+    NodeRegistry<std::uint64_t, engine::Node2D> projectile_nodes;
+    NodeRegistry<std::uint64_t, engine::Node2D> station_nodes;  // held by the station spawner later
+    NodeRegistry<std::uint64_t, engine::Node2D> cargo_nodes;
+    NodeRegistry<std::string, engine::Node2D> meteor_nodes;
+    NodeRegistry<std::string, engine::Node2D> squad_base_nodes;
+    std::optional<engine::Handle<engine::Node>> zone_object_container;
+    NodeRegistry<std::int64_t, engine::Node2D> debris_nodes;  // no container: children of the world
+
+    // ---- Handles of other autoload nodes ----
+    engine::Handle<VxGameBridge> game_bridge;
+    LocalControl local_control;
+
+    // ---- Session ----
+    std::string username;
+    std::string password;
+    std::string zone_token;
+    std::string game_host = "127.0.0.1";
+    std::int64_t game_port = 2200;
+    std::int64_t zone_id = 200;
+    std::uint64_t account_player_id = 0;
+    std::uint64_t session_timestamp = 0;
+    std::optional<std::vector<ZoneEntry>> zone_list;
+    std::optional<std::string> last_connection_error;
+    std::optional<std::string> last_server_error;
+    bool register_then_login = false;
+    bool direct_zone_token = false;
+    bool auth_lost = false;
+    bool login_done = false;
+    bool auth_connected = false;
+    bool game_connected = false;
+
+    // ---- Queues and the outbox ----
+    std::vector<ChatLine> chat_lines;
+    std::vector<std::string> server_notices;
+    std::vector<HostLine> host_lines;
+    std::vector<WorldCommand> outbox;
+    HangarResult pending_hangar_result;
+
+    // ---- Account, hangar and trade (one entry per hangar slot 0 to 3) ----
+    std::int64_t funds = 0;
+    std::uint8_t selected_slot = 0;
+    std::array<std::optional<std::string>, kHangarSlots> hangar_ship_defs;
+    std::array<std::vector<SlotData>, kHangarSlots> hangar_cargo;
+    std::array<std::vector<std::string>, kHangarSlots> hangar_guns;
+    std::array<std::vector<std::string>, kHangarSlots> hangar_turrets;
+    std::array<std::vector<std::string>, kHangarSlots> hangar_specials;
+    std::array<std::string, kHangarSlots> hangar_shields;
+    std::array<std::string, kHangarSlots> hangar_capacitors;
+    std::array<std::string, kHangarSlots> hangar_generators;
+    std::array<std::vector<SlotData>, kHangarSlots> hangar_missile_banks;
+    HashMap<std::string, std::vector<std::string>> module_inventory;
+    // (packed station id, trade good id) -> price
+    std::map<std::pair<std::uint64_t, std::string>, std::int64_t> trade_prices;
+    std::optional<ShipLoadout> server_loadout;
+
+    // ---- Docking, respawn, team and debugging ----
+    std::int64_t docked_station_id = -1;
+    float respawn_timer = -1.0f;
+    bool respawning = false;
+    std::int64_t local_team = 1;
+    bool show_server_positions = false;
+
+  private:
+    // A new Node2D container named `name` at `z_index`, added as a child.
+    engine::Node2D* add_container(const char* name, std::int64_t z_index);
+};
+
+}  // namespace vx
