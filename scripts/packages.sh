@@ -3,6 +3,10 @@ VX_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasio-dev libssl-dev libfmt-dev nlohmann-json3-dev ca-certificates
+  # the engine's pictures and text: pkg-config finds them; libpng reads and writes
+  # PNG, librsvg rasterises SVG, Cairo paints frames, FreeType and fontconfig
+  # give the default font, which is DejaVu Sans
+  pkg-config libpng-dev libcairo2-dev librsvg2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   # ICU: Unicode upper-casing and case-insensitive matching of player names
   libicu-dev
 )

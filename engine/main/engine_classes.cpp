@@ -10,6 +10,7 @@
 #include "engine/scene/canvas_layer.hpp"
 #include "engine/scene/control.hpp"
 #include "engine/scene/scene_tree.hpp"
+#include "engine/scene/sprite_2d.hpp"
 #include "engine/scene/window.hpp"
 
 namespace engine {
@@ -23,6 +24,7 @@ void register_engine_scene_classes() {
     ClassDB::register_abstract_engine_class<CanvasItem>();
     ClassDB::register_engine_class<Node2D>();
     ClassDB::register_engine_class<Camera2D>();
+    ClassDB::register_engine_class<Sprite2D>();
     ClassDB::register_engine_class<Control>();
     ClassDB::register_engine_class<CanvasLayer>();
     ClassDB::register_abstract_engine_class<MainLoop>();

@@ -109,8 +109,98 @@ void CanvasItem::draw_now() {
     const ObjectId id = get_instance_id();
     redraw_queued_ = false;
     ++draw_count_;
+    recording_.clear();
+    drawing_ = true;
+    // The class's own content comes first, so _draw paints over it.
+    draw_internal();
     call_virtual(*this, "_draw", &CanvasItem::_draw);
     if (ObjectDB::is_alive(id)) emit_signal("draw");
+    if (!ObjectDB::is_alive(id)) return;
+    drawing_ = false;
+    commands_ = std::make_shared<const std::vector<DrawCommand>>(std::move(recording_));
+    recording_.clear();
+}
+
+bool CanvasItem::can_draw(const char* method) const {
+    if (drawing_) return true;
+    push_error(std::string("CanvasItem::") + method +
+               ": Drawing is only allowed inside this node's `_draw()`, functions connected "
+               "to its `draw` signal, or when it receives NOTIFICATION_DRAW.");
+    return false;
+}
+
+void CanvasItem::record(const char* method, DrawCommand&& command) {
+    if (can_draw(method)) recording_.push_back(std::move(command));
+}
+
+void CanvasItem::draw_line(Vector2 from, Vector2 to, Color color, float width, bool antialiased) {
+    record("draw_line", DrawLineCommand{from, to, color, width, antialiased});
+}
+
+void CanvasItem::draw_circle(Vector2 position, float radius, Color color, bool filled,
+                             float width, bool antialiased) {
+    record("draw_circle", DrawCircleCommand{position, radius, color, filled, width, antialiased});
+}
+
+void CanvasItem::draw_rect(Rect2 rect, Color color, bool filled, float width, bool antialiased) {
+    record("draw_rect", DrawRectCommand{rect, color, filled, width, antialiased});
+}
+
+void CanvasItem::draw_string(const Ref<Font>& font, Vector2 pos, const String& text,
+                             HorizontalAlignment alignment, float width, std::int64_t font_size,
+                             Color modulate) {
+    if (!can_draw("draw_string")) return;
+    if (font.is_null()) {
+        push_error("CanvasItem::draw_string: the font is null");
+        return;
+    }
+    record("draw_string",
+           DrawStringCommand{font, pos, text, alignment, width, font_size, modulate});
+}
+
+void CanvasItem::draw_texture(const Ref<Texture2D>& texture, Vector2 position, Color modulate) {
+    if (!can_draw("draw_texture")) return;
+    if (texture.is_null()) {
+        push_error("CanvasItem::draw_texture: the texture is null");
+        return;
+    }
+    record("draw_texture",
+           DrawTextureCommand{texture, Rect2(position, texture->get_size()), Rect2(), false,
+                              modulate, false});
+}
+
+void CanvasItem::draw_texture_rect(const Ref<Texture2D>& texture, Rect2 rect, bool tile,
+                                   Color modulate, bool transpose) {
+    if (!can_draw("draw_texture_rect")) return;
+    if (texture.is_null()) {
+        push_error("CanvasItem::draw_texture_rect: the texture is null");
+        return;
+    }
+    record("draw_texture_rect",
+           DrawTextureCommand{texture, rect, Rect2(), tile, modulate, transpose});
+}
+
+void CanvasItem::draw_texture_rect_region(const Ref<Texture2D>& texture, Rect2 rect,
+                                          Rect2 src_rect, Color modulate, bool transpose) {
+    if (!can_draw("draw_texture_rect_region")) return;
+    if (texture.is_null()) {
+        push_error("CanvasItem::draw_texture_rect_region: the texture is null");
+        return;
+    }
+    record("draw_texture_rect_region",
+           DrawTextureCommand{texture, rect, src_rect, false, modulate, transpose});
+}
+
+void CanvasItem::draw_command(DrawCommand command) { record("draw_command", std::move(command)); }
+
+void CanvasItem::draw_string_bound(const Ref<Font>& font, Vector2 pos, const String& text,
+                                   std::int64_t alignment, float width, std::int64_t font_size,
+                                   Color modulate) {
+    if (alignment < HORIZONTAL_ALIGNMENT_LEFT || alignment > HORIZONTAL_ALIGNMENT_FILL) {
+        alignment = HORIZONTAL_ALIGNMENT_LEFT;
+    }
+    draw_string(font, pos, text, static_cast<HorizontalAlignment>(alignment), width, font_size,
+                modulate);
 }
 
 void CanvasItem::_bind_methods(ClassBuilder<CanvasItem>& c) {
@@ -137,6 +227,24 @@ void CanvasItem::_bind_methods(ClassBuilder<CanvasItem>& c) {
     c.method("get_global_transform", &CanvasItem::get_global_transform);
     c.method("get_global_mouse_position", &CanvasItem::get_global_mouse_position);
     c.method("get_local_mouse_position", &CanvasItem::get_local_mouse_position);
+    c.method("draw_line", &CanvasItem::draw_line, {"from", "to", "color", "width", "antialiased"})
+        .defaults({-1.0, false});
+    c.method("draw_circle", &CanvasItem::draw_circle,
+             {"position", "radius", "color", "filled", "width", "antialiased"})
+        .defaults({true, -1.0, false});
+    c.method("draw_rect", &CanvasItem::draw_rect, {"rect", "color", "filled", "width", "antialiased"})
+        .defaults({true, -1.0, false});
+    c.method("draw_string", &CanvasItem::draw_string_bound,
+             {"font", "pos", "text", "alignment", "width", "font_size", "modulate"})
+        .defaults({std::int64_t{0}, -1.0, Font::kDefaultSize, Color(1.0f, 1.0f, 1.0f, 1.0f)});
+    c.method("draw_texture", &CanvasItem::draw_texture, {"texture", "position", "modulate"})
+        .defaults({Color(1.0f, 1.0f, 1.0f, 1.0f)});
+    c.method("draw_texture_rect", &CanvasItem::draw_texture_rect,
+             {"texture", "rect", "tile", "modulate", "transpose"})
+        .defaults({Color(1.0f, 1.0f, 1.0f, 1.0f), false});
+    c.method("draw_texture_rect_region", &CanvasItem::draw_texture_rect_region,
+             {"texture", "rect", "src_rect", "modulate", "transpose"})
+        .defaults({Color(1.0f, 1.0f, 1.0f, 1.0f), false});
     c.virtual_method("_draw", &CanvasItem::_draw);
     c.signal("draw");
     c.signal("visibility_changed");

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "engine/object/ref.hpp"
+#include "engine/render/draw_command.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/variant/color.hpp"
+#include "engine/variant/rect2.hpp"
 #include "engine/variant/transform2d.hpp"
 #include "engine/variant/vector2.hpp"
 
@@ -74,12 +79,43 @@ class CanvasItem : public Node {
 
     virtual void _draw() {}
 
+    // Drawing, allowed only while the item draws (in _draw, a handler of its
+    // "draw" signal). Each redraw replaces what the previous one recorded;
+    // the renderer replays the recording in the item's coordinates.
+    void draw_line(Vector2 from, Vector2 to, Color color, float width = -1.0f,
+                   bool antialiased = false);
+    void draw_circle(Vector2 position, float radius, Color color, bool filled = true,
+                     float width = -1.0f, bool antialiased = false);
+    void draw_rect(Rect2 rect, Color color, bool filled = true, float width = -1.0f,
+                   bool antialiased = false);
+    void draw_string(const Ref<Font>& font, Vector2 pos, const String& text,
+                     HorizontalAlignment alignment = HORIZONTAL_ALIGNMENT_LEFT, float width = -1.0f,
+                     std::int64_t font_size = Font::kDefaultSize,
+                     Color modulate = Color(1.0f, 1.0f, 1.0f, 1.0f));
+    void draw_texture(const Ref<Texture2D>& texture, Vector2 position,
+                      Color modulate = Color(1.0f, 1.0f, 1.0f, 1.0f));
+    void draw_texture_rect(const Ref<Texture2D>& texture, Rect2 rect, bool tile,
+                           Color modulate = Color(1.0f, 1.0f, 1.0f, 1.0f),
+                           bool transpose = false);
+    void draw_texture_rect_region(const Ref<Texture2D>& texture, Rect2 rect, Rect2 src_rect,
+                                  Color modulate = Color(1.0f, 1.0f, 1.0f, 1.0f),
+                                  bool transpose = false);
+    // Appends any command (the GUI's style boxes, ...) under the same rule.
+    void draw_command(DrawCommand command);
+    // What the last redraw recorded, shared with display lists built from it.
+    const std::shared_ptr<const std::vector<DrawCommand>>& get_draw_commands() const {
+        return commands_;
+    }
+
     static void _bind_methods(ClassBuilder<CanvasItem>& c);
 
   protected:
     void enter_tree_internal() override;
     // Runs when the item's visibility in the tree may have changed.
     virtual void visibility_changed_internal() {}
+    // Records the class's own content (a sprite's texture) at the start of
+    // each redraw, before _draw.
+    virtual void draw_internal() {}
 
   private:
     friend class SceneTree;
@@ -88,6 +124,12 @@ class CanvasItem : public Node {
     // Tells this item and the canvas items that inherit its visibility.
     void propagate_visibility_changed();
     void draw_now();
+    // Drawing outside a redraw is refused with the engine's error.
+    bool can_draw(const char* method) const;
+    void record(const char* method, DrawCommand&& command);
+    void draw_string_bound(const Ref<Font>& font, Vector2 pos, const String& text,
+                           std::int64_t alignment, float width, std::int64_t font_size,
+                           Color modulate);
 
     bool visible_ = true;
     Color modulate_{1.0f, 1.0f, 1.0f, 1.0f};
@@ -96,6 +138,10 @@ class CanvasItem : public Node {
     bool z_relative_ = true;
     bool redraw_queued_ = false;
     std::uint64_t draw_count_ = 0;
+    // The recording of the last redraw, and the one under way while drawing.
+    std::shared_ptr<const std::vector<DrawCommand>> commands_;
+    std::vector<DrawCommand> recording_;
+    bool drawing_ = false;
 };
 
 }  // namespace engine
