@@ -49,8 +49,19 @@ void VxWorld::push_host_line(std::string text) {
     host_lines.push_back(HostLine{HostLine::kHostSender, std::move(text)});
 }
 
+std::optional<std::size_t> VxWorld::hangar_index(std::int64_t slot) {
+    const auto index = static_cast<std::uint64_t>(slot);
+    if (index >= kHangarSlots) return std::nullopt;
+    return static_cast<std::size_t>(index);
+}
+
 void VxWorld::_bind_methods(engine::ClassBuilder<VxWorld>& c) {
     c.virtual_method("_ready", &VxWorld::_ready);
+    // Families of engine-visible methods in their fixed order; each family
+    // registers its methods in its own order.
+    bind_outbox_methods(c);
+    bind_hangar_methods(c);
+    bind_trade_methods(c);
 }
 
 }  // namespace vx

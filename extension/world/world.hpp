@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "engine/object/handle.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/node_2d.hpp"
+#include "engine/variant/packed_arrays.hpp"
+#include "engine/variant/string.hpp"
 #include "extension/world/chat_line.hpp"
 #include "extension/world/hangar_result.hpp"
 #include "extension/world/local_control.hpp"
@@ -67,6 +70,85 @@ class VxWorld : public engine::Node {
     // The network client takes the whole outbox once per frame.
     std::vector<WorldCommand> take_outbox() { return std::exchange(outbox, {}); }
     void queue_command(WorldCommand command) { outbox.push_back(std::move(command)); }
+
+    // --- requests queued in the outbox ---
+    void install_module(std::int64_t hangar_slot, const engine::String& module_type,
+                        std::int64_t module_slot, const engine::String& def_id);
+    void uninstall_module(std::int64_t hangar_slot, const engine::String& module_type,
+                          std::int64_t module_slot);
+    void request_trade_prices(std::int64_t station_id);
+    void request_trade_buy(std::int64_t station_id, const engine::String& trade_good_id,
+                           std::int64_t quantity);
+    void request_trade_sell(std::int64_t station_id, const engine::String& trade_good_id,
+                            std::int64_t quantity);
+    void buy_ship_into(const engine::String& ship_def_id, std::int64_t slot);
+    void sell_hangar_ship(std::int64_t slot);
+    void swap_to_hangar_slot(std::int64_t slot);
+    void set_local_ship_position(float x, float y, float heading);
+    void set_local_ship_team(std::int64_t team);
+    // Queues a ship purchase; also the hangar screen's purchase button.
+    void queue_buy_ship(std::string ship_def_id, std::int64_t slot);
+    // Where set_local_ship_position reads the wall clock (ms since 1970);
+    // tests pin it.
+    using WallClock = std::uint64_t (*)();
+    void set_wall_clock(WallClock clock) { wall_clock_ = clock; }
+
+    // --- hangar and module inventory: queries ---
+    std::int64_t account_funds() const { return funds; }
+    std::int64_t account_selected_slot() const { return selected_slot; }
+    engine::String hangar_ship_def_at(std::int64_t slot) const;
+    std::int64_t hangar_special_count(std::int64_t hangar_slot) const;
+    std::int64_t hangar_ship_max_shield_tier(std::int64_t hangar_slot) const;
+    std::int64_t hangar_ship_max_capacitor_tier(std::int64_t hangar_slot) const;
+    std::int64_t hangar_ship_max_generator_tier(std::int64_t hangar_slot) const;
+    engine::PackedStringArray gun_inventory_dump_detailed() const;
+    std::int64_t hangar_ship_max_gun_tier(std::int64_t hangar_slot) const;
+    std::int64_t hangar_ship_cargo_slots(std::int64_t hangar_slot) const;
+    engine::String hangar_shield_at(std::int64_t hangar_slot) const;
+    engine::String hangar_capacitor_at(std::int64_t hangar_slot) const;
+    engine::String hangar_generator_at(std::int64_t hangar_slot) const;
+    engine::String hangar_turret_at(std::int64_t hangar_slot, std::int64_t turret_slot) const;
+    std::int64_t hangar_turret_slot_count(std::int64_t hangar_slot) const;
+    std::int64_t hangar_missile_bank_count(std::int64_t hangar_slot) const;
+    engine::String hangar_missile_bank_at(std::int64_t hangar_slot, std::int64_t bank_slot) const;
+    std::int64_t missile_inventory_count_of(const engine::String& def_id) const;
+    std::int64_t special_inventory_count_of(const engine::String& def_id) const;
+    engine::String hangar_special_at(std::int64_t hangar_slot, std::int64_t special_slot) const;
+    engine::String hangar_ship_name_at(std::int64_t hangar_slot) const;
+    engine::PackedStringArray hangar_cargo_dump(std::int64_t hangar_slot) const;
+    std::int64_t hangar_cargo_qty(std::int64_t slot, const engine::String& def_id) const;
+    std::int64_t hangar_cargo_stack_count(std::int64_t slot) const;
+    std::int64_t hangar_cargo_total(std::int64_t slot) const;
+    std::int64_t gun_inventory_count() const;
+    engine::String gun_inventory_dump() const;
+    std::int64_t module_inventory_count(const engine::String& module_type) const;
+    std::int64_t gun_inventory_count_of(const engine::String& def_id) const;
+    engine::String hangar_gun_at(std::int64_t hangar_slot, std::int64_t gun_slot) const;
+    std::int64_t hangar_gun_slot_count(std::int64_t hangar_slot) const;
+
+    // --- hangar and module inventory: operations of the network client and screens ---
+    std::optional<ShipLoadout> hangar_loadout(std::int64_t slot) const;
+    std::string installed_module_at(std::int64_t hangar_slot, std::string_view module_type,
+                                    std::int64_t module_slot) const;
+    void apply_hangar_slot_loadout(std::int64_t slot, ShipLoadout loadout);
+    // A HangarResult of kind 11, 12 or 13; any other kind changes nothing.
+    void apply_hangar_update(const HangarResult& update);
+    void apply_hangar_module_list(std::int64_t slot, std::string_view module_type,
+                                  std::vector<std::string> ids);
+    void set_hangar_cargo(std::int64_t slot, std::vector<SlotData> cargo);
+    void apply_module_inventory(std::string module_type, std::vector<std::string> ids,
+                                std::int64_t new_funds);
+
+    // --- trade prices ---
+    std::int64_t trade_price(std::int64_t station_id, const engine::String& trade_good_id) const;
+    // Replaces every cached price of the station with `prices`, in order (a
+    // good listed twice keeps the later price).
+    void apply_trade_prices(std::int64_t station_id,
+                            std::vector<std::pair<std::string, std::int64_t>> prices);
+
+    // --- queries of the zone and the local ship (not engine-visible) ---
+    // The visual registered under the local player id, or nullptr.
+    engine::Node2D* local_ship_visual() const;
 
     static void _bind_methods(engine::ClassBuilder<VxWorld>& c);
 
@@ -133,7 +215,7 @@ class VxWorld : public engine::Node {
     std::array<std::vector<SlotData>, kHangarSlots> hangar_missile_banks;
     HashMap<std::string, std::vector<std::string>> module_inventory;
     // (packed station id, trade good id) -> price
-    std::map<std::pair<std::uint64_t, std::string>, std::int64_t> trade_prices;
+    std::map<std::pair<std::int64_t, std::string>, std::int64_t> trade_prices;
     std::optional<ShipLoadout> server_loadout;
 
     // ---- Docking, respawn, team and debugging ----
@@ -144,6 +226,18 @@ class VxWorld : public engine::Node {
     bool show_server_positions = false;
 
   private:
+    // The registration of each family of engine-visible methods, called in
+    // the family order by _bind_methods.
+    static void bind_outbox_methods(engine::ClassBuilder<VxWorld>& c);
+    static void bind_hangar_methods(engine::ClassBuilder<VxWorld>& c);
+    static void bind_trade_methods(engine::ClassBuilder<VxWorld>& c);
+
+    // Hangar slot `slot` as an index, when it is one (0 to 3; negative
+    // numbers count as out of range).
+    static std::optional<std::size_t> hangar_index(std::int64_t slot);
+
+    WallClock wall_clock_ = nullptr;
+
     // A new Node2D container named `name` at `z_index`, added as a child.
     engine::Node2D* add_container(const char* name, std::int64_t z_index);
 };
