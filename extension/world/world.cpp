@@ -62,6 +62,7 @@ void VxWorld::_bind_methods(engine::ClassBuilder<VxWorld>& c) {
     bind_outbox_methods(c);
     bind_hangar_methods(c);
     bind_trade_methods(c);
+    bind_query_methods(c);
 }
 
 }  // namespace vx

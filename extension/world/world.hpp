@@ -21,10 +21,13 @@
 #include "engine/scene/node_2d.hpp"
 #include "engine/variant/packed_arrays.hpp"
 #include "engine/variant/string.hpp"
+#include "engine/variant/variant.hpp"
 #include "extension/world/chat_line.hpp"
 #include "extension/world/hangar_result.hpp"
 #include "extension/world/local_control.hpp"
 #include "extension/world/node_registry.hpp"
+#include "extension/world/ship_hud_maxima.hpp"
+#include "extension/world/ship_mount_points.hpp"
 #include "extension/world/world_command.hpp"
 
 namespace vx {
@@ -146,9 +149,45 @@ class VxWorld : public engine::Node {
     void apply_trade_prices(std::int64_t station_id,
                             std::vector<std::pair<std::string, std::int64_t>> prices);
 
-    // --- queries of the zone and the local ship (not engine-visible) ---
-    // The visual registered under the local player id, or nullptr.
+    // --- queries of the zone and the local ship ---
+    float local_ship_energy() const;
+    bool ship_exists(std::int64_t id) const;
+    std::int64_t ship_node_count() const;
+    std::int64_t projectile_node_count() const;
+    engine::Variant get_local_ship_node() const;
+    void set_pending_target(std::int64_t target_id);
+    bool is_hostile_target(std::int64_t target_id) const;
+    float distance_to_target(float target_x, float target_y) const;
+    engine::String local_ship_def_id() const;
+    float local_ship_x() const;
+    float local_ship_y() const;
+    std::int64_t local_ship_team() const;
+    std::int64_t ship_team_id(std::int64_t id) const;
+    std::int64_t ship_count() const;
+    engine::String ship_missile_def_at(std::int64_t player_id, std::int64_t bank_slot) const;
+    std::int64_t ship_special_count(std::int64_t player_id) const;
+    float ship_special_cooldown_remaining(std::int64_t player_id, std::int64_t slot) const;
+    float ship_x(std::int64_t id) const;
+    float ship_y(std::int64_t id) const;
+    engine::String ship_name(std::int64_t id) const;
+    float ship_shield_hp(std::int64_t id) const;
+    float ship_structure_hp(std::int64_t id) const;
+    engine::String ship_gun_def_at(std::int64_t id, std::int64_t gun_slot) const;
+    std::int64_t ship_gun_count(std::int64_t id) const;
+    engine::String ship_shield_id(std::int64_t id) const;
+    engine::String ship_capacitor_id(std::int64_t id) const;
+    engine::String ship_generator_id(std::int64_t id) const;
+    // Abort on an unknown shield or capacitor id of the ship.
+    float ship_max_energy(std::int64_t id) const;
+    float ship_max_shield(std::int64_t id) const;
+    std::int64_t projectile_count() const;
+    // Not engine-visible: the visual registered under the local player id,
+    // or nullptr.
     engine::Node2D* local_ship_visual() const;
+    // None when the registry lacks the ship definition.
+    std::optional<ShipMountPoints> ship_def_mount_points(std::string_view ship_def_id) const;
+    // The definition with its best default parts; aborts on an unknown id.
+    ShipHudMaxima ship_def_hud_maxima(std::string_view ship_def_id) const;
 
     static void _bind_methods(engine::ClassBuilder<VxWorld>& c);
 
@@ -231,6 +270,12 @@ class VxWorld : public engine::Node {
     static void bind_outbox_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_hangar_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_trade_methods(engine::ClassBuilder<VxWorld>& c);
+    static void bind_query_methods(engine::ClassBuilder<VxWorld>& c);
+
+    // The local ship (the ship under the local player id), or nullptr.
+    const Ship* local_ship() const;
+    // The first ship with `id`, or nullptr.
+    const Ship* ship_of(std::int64_t id) const;
 
     // Hangar slot `slot` as an index, when it is one (0 to 3; negative
     // numbers count as out of range).
