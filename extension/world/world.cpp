@@ -63,6 +63,7 @@ void VxWorld::_bind_methods(engine::ClassBuilder<VxWorld>& c) {
     bind_hangar_methods(c);
     bind_trade_methods(c);
     bind_query_methods(c);
+    bind_dump_methods(c);
 }
 
 }  // namespace vx

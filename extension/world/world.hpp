@@ -25,9 +25,12 @@
 #include "extension/world/chat_line.hpp"
 #include "extension/world/hangar_result.hpp"
 #include "extension/world/local_control.hpp"
+#include "extension/world/local_weapons_snapshot.hpp"
 #include "extension/world/node_registry.hpp"
+#include "extension/world/ship_card.hpp"
 #include "extension/world/ship_hud_maxima.hpp"
 #include "extension/world/ship_mount_points.hpp"
+#include "extension/world/target_summary.hpp"
 #include "extension/world/world_command.hpp"
 
 namespace vx {
@@ -189,6 +192,29 @@ class VxWorld : public engine::Node {
     // The definition with its best default parts; aborts on an unknown id.
     ShipHudMaxima ship_def_hud_maxima(std::string_view ship_def_id) const;
 
+    // --- definition dumps, ship cards and HUD summaries ---
+    engine::PackedStringArray gun_defs_dump() const;
+    engine::PackedStringArray shield_defs_dump() const;
+    engine::PackedStringArray capacitor_defs_dump() const;
+    engine::PackedStringArray generator_defs_dump() const;
+    engine::PackedStringArray missile_defs_dump() const;
+    engine::PackedStringArray special_defs_dump() const;
+    engine::PackedStringArray trade_good_defs_dump() const;
+    engine::String def_name(const engine::String& def_id) const;
+    // Not engine-visible. The card aborts when the ship's best loadout names
+    // a part the registry lacks.
+    ShipCard ship_card(const std::string& ship_def_id, const ShipDef& ship) const;
+    // One card per purchasable ship definition, in the registry's order.
+    std::vector<ShipCard> purchasable_ship_cards() const;
+    std::vector<ShipCard> collect_purchasable_ship_cards() const;
+    std::optional<TargetSummary> target_summary(std::int64_t target_id) const;
+    // None without a local ship; warns once per gun, turret or rack whose
+    // definition is missing.
+    std::optional<LocalWeaponsSnapshot> local_weapons_snapshot() const;
+    // "{id}:{price}" per trade good, in list order.
+    std::vector<std::string> trade_price_entries(std::int64_t station_id,
+                                                 const std::vector<TradeGoodDef>& goods) const;
+
     static void _bind_methods(engine::ClassBuilder<VxWorld>& c);
 
     // ---- Simulation state ----
@@ -271,6 +297,7 @@ class VxWorld : public engine::Node {
     static void bind_hangar_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_trade_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_query_methods(engine::ClassBuilder<VxWorld>& c);
+    static void bind_dump_methods(engine::ClassBuilder<VxWorld>& c);
 
     // The local ship (the ship under the local player id), or nullptr.
     const Ship* local_ship() const;
