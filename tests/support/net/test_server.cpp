@@ -20,24 +20,6 @@ void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string("test server: ") + what);
 }
 
-SslCtxPtr make_server_context(const TestServerTls& tls) {
-    check(tls.certificate != nullptr, "TLS needs a certificate");
-    SslCtxPtr ctx(SSL_CTX_new(TLS_server_method()));
-    check(ctx != nullptr, "SSL_CTX_new");
-    if (tls.min_version != 0 || (tls.max_version != 0 && tls.max_version < TLS1_2_VERSION)) {
-        SSL_CTX_set_security_level(ctx.get(), 0);
-        check(SSL_CTX_set_cipher_list(ctx.get(), "DEFAULT:@SECLEVEL=0") == 1, "cipher list");
-    }
-    if (tls.min_version != 0) check(SSL_CTX_set_min_proto_version(ctx.get(), tls.min_version) == 1, "min version");
-    if (tls.max_version != 0) check(SSL_CTX_set_max_proto_version(ctx.get(), tls.max_version) == 1, "max version");
-    check(SSL_CTX_use_certificate(ctx.get(), tls.certificate->x509()) == 1, "certificate");
-    check(SSL_CTX_use_PrivateKey(ctx.get(), tls.certificate->key()) == 1, "private key");
-    // A client that drops the TCP connection without close_notify reads as
-    // an end of stream, as it does to the client under test.
-    SSL_CTX_set_options(ctx.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
-    return ctx;
-}
-
 // Runs the server handshake on a non-blocking socket, waiting with poll.
 SslPtr accept_tls(SSL_CTX* ctx, int fd, int stop_fd, std::chrono::milliseconds timeout) {
     SslPtr ssl(SSL_new(ctx));
@@ -64,7 +46,7 @@ SslPtr accept_tls(SSL_CTX* ctx, int fd, int stop_fd, std::chrono::milliseconds t
 
 TestServer::TestServer(Handler handler, std::optional<TestServerTls> tls, std::chrono::milliseconds io_timeout)
     : handler_(std::move(handler)), io_timeout_(io_timeout) {
-    if (tls) tls_ = make_server_context(*tls);
+    if (tls) tls_ = make_tls_server_context(*tls);
     stop_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     check(stop_fd_ >= 0, "eventfd");
     listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

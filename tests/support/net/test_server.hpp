@@ -15,17 +15,9 @@
 #include "extension/net/transport/openssl_ptr.hpp"
 #include "support/net/test_certificate.hpp"
 #include "support/net/test_connection.hpp"
+#include "support/net/tls_server_context.hpp"
 
 namespace vx::test {
-
-// TLS settings of a test server. Versions are OpenSSL's (TLS1_1_VERSION...);
-// 0 leaves OpenSSL's default. Offering versions below TLS 1.2 also lowers the
-// server's security level so that OpenSSL really speaks them.
-struct TestServerTls {
-    const TestCertificate* certificate = nullptr;
-    int min_version = 0;
-    int max_version = 0;
-};
 
 // A scriptable loopback server: listens on 127.0.0.1 at a free port and runs
 // the handler, on a thread of its own, for every connection it accepts (after

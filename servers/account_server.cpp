@@ -1,0 +1,157 @@
+#include "servers/account_server.hpp"
+
+#include <type_traits>
+
+#include "servers/port_binding.hpp"
+
+namespace vx::servers {
+namespace {
+
+template <class... Fs>
+struct Overloaded : Fs... {
+    using Fs::operator()...;
+};
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
+using Rq = AccountRequest;
+using Rs = AccountResponse;
+
+}  // namespace
+
+AccountServer::AccountServer(asio::io_context& io, ServerProfile& profile, EventSink events, AccountStore& store,
+                             ZoneTokenTable& tokens, const DefRegistry& registry, std::uint16_t zone_port)
+    : SessionHost(io, profile, std::move(events), "account", &ServerProfile::next_account_versions),
+      store_(store),
+      tokens_(tokens),
+      registry_(registry),
+      zone_port_(zone_port) {}
+
+void AccountServer::open(std::uint16_t port, asio::ssl::context* tls, std::uint16_t tls_port) {
+    auto plain = listen_on_loopback(io(), port, port == 0 ? PortParity::kOdd : PortParity::kAny);
+    port_ = plain.local_endpoint().port();
+    if (tls != nullptr) {
+        auto secure = listen_on_loopback(io(), tls_port, tls_port == 0 ? PortParity::kEven : PortParity::kAny);
+        tls_port_ = secure.local_endpoint().port();
+        listen(std::move(secure), tls);
+    }
+    listen(std::move(plain), nullptr);
+}
+
+void AccountServer::on_request(SessionId id, const AccountRequest& request, std::uint64_t arrived_ms) {
+    auto& handlers = profile().account_handlers;
+    if (auto it = handlers.find(request.value.index()); it != handlers.end() && it->second) {
+        RequestContext context;
+        context.session = id;
+        context.server_ms = arrived_ms;
+        if (auto login = logged_in_.find(id); login != logged_in_.end()) {
+            if (const auto* account = store_.find_key(login->second)) {
+                context.player_id = account->player_id;
+                context.account_name = account->name;
+            }
+        }
+        auto answer = it->second(context, request);
+        switch (answer.action) {
+            case HandlerReply<AccountResponse>::Action::kAnswer:
+                send_later(id, std::move(answer.messages), answer.delay);
+                return;
+            case HandlerReply<AccountResponse>::Action::kIgnore:
+                return;
+            case HandlerReply<AccountResponse>::Action::kBuiltin:
+                break;
+        }
+    }
+    builtin(id, request, arrived_ms);
+}
+
+PlayerAccount AccountServer::new_account(const std::string& email) const {
+    PlayerAccount account;
+    account.funds = profile_const().new_account_funds;
+    account.email = email;
+    account.selected_ship = 0;
+    for (const auto& ship : profile_const().new_account_ships) {
+        if (ship) {
+            account.ships.emplace_back(ShipLoadout::basic_for_ship(registry_, *ship));
+        } else {
+            account.ships.emplace_back(std::nullopt);
+        }
+    }
+    return account;
+}
+
+void AccountServer::builtin(SessionId id, const AccountRequest& request, std::uint64_t arrived_ms) {
+    std::visit(
+        Overloaded{
+            [&](const Rq::Signup& signup) {
+                if (store_.create(signup.username, signup.password, new_account(signup.email)) != nullptr) {
+                    event(fmt::format("account #{} signed up {}", id, quoted_name(signup.username)));
+                    reply(id, Rs::AccountCreated{});
+                } else {
+                    event(fmt::format("account #{} sign-up of {}: name exists", id, quoted_name(signup.username)));
+                    reply(id, Rs::NameExists{});
+                }
+            },
+            [&](const Rq::Login& login) {
+                const StoredAccount* account = store_.find(login.username);
+                if (account == nullptr || account->password != login.password) {
+                    event(fmt::format("account #{} log-in of {} failed", id, quoted_name(login.username)));
+                    reply(id, Rs::LoginFailed{"invalid user name or password"});
+                    return;
+                }
+                logged_in_[id] = AccountStore::key_of(login.username);
+                mutable_log().update(id, [&](SessionRecord& record) { record.player_id = account->player_id; });
+                event(fmt::format("account #{} logged in {} as player {}", id, quoted_name(account->name),
+                                  account->player_id));
+                reply(id, Rs::LoginOk{account->player_id, account->account, arrived_ms});
+            },
+            [&](const Rq::RequestZoneList&) {
+                Rs::ZoneList list;
+                ZoneEntry zone;
+                zone.zone_id = profile().zone_id;
+                zone.name = profile().zone_name;
+                zone.description = "Loopback test zone";
+                zone.host = "127.0.0.1";
+                zone.port = zone_port_;
+                zone.category = "test";
+                zone.max_players = 100;
+                zone.online = true;
+                list.zones.push_back(std::move(zone));
+                reply(id, std::move(list));
+            },
+            [&](const Rq::RequestZoneToken& request) {
+                auto login = logged_in_.find(id);
+                if (login == logged_in_.end()) {
+                    event(fmt::format("account #{} zone token denied: not logged in", id));
+                    reply(id, Rs::ZoneTokenDenied{"not logged in"});
+                    return;
+                }
+                if (request.zone_id != profile().zone_id) {
+                    event(fmt::format("account #{} zone token denied: unknown zone {}", id, request.zone_id));
+                    reply(id, Rs::ZoneTokenDenied{"unknown zone"});
+                    return;
+                }
+                event(fmt::format("account #{} zone token issued for zone {}", id, request.zone_id));
+                reply(id, Rs::ZoneToken{tokens_.issue(login->second, request.zone_id), request.zone_id});
+            },
+            [&](const Rq::ChangePassword& change) {
+                StoredAccount* account = store_.find(change.username);
+                if (account == nullptr || account->password != change.old_password) {
+                    reply(id, Rs::PasswordChangeFailed{});
+                    return;
+                }
+                account->password = change.new_password;
+                event(fmt::format("account #{} password changed for {}", id, quoted_name(account->name)));
+                reply(id, Rs::PasswordChanged{});
+            },
+            [&](const Rq::ForgotPassword&) { reply(id, Rs::ForgotPasswordSent{1}); },
+            [&](const auto& other) {
+                // Recorded already; answered only when a handler is scripted.
+                event(fmt::format("account #{} {}: not answered", id, AccountRequest(other).name()));
+            },
+        },
+        request.value);
+}
+
+void AccountServer::on_closed(SessionId id, SessionEnd) { logged_in_.erase(id); }
+
+}  // namespace vx::servers

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+
+namespace vx::servers {
+
+// Which port numbers a listener may take. The client runs TLS on even
+// account ports, so the account server's plain listener must be odd and its
+// TLS listener even.
+enum class PortParity { kAny, kOdd, kEven };
+
+// A listening socket on 127.0.0.1. A given port is taken as it is; port 0
+// picks a free port of the parity, binding again until one fits and keeping
+// the unfitting ones open meanwhile so that the system cannot hand them out
+// again. Throws ListenError with the system's text.
+asio::ip::tcp::acceptor listen_on_loopback(asio::io_context& io, std::uint16_t port, PortParity parity);
+
+}  // namespace vx::servers
