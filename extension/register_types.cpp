@@ -2,9 +2,17 @@
 
 #include "engine/object/class_db.hpp"
 #include "extension/debug/probe.hpp"
+#include "extension/net/auth_bridge.hpp"
+#include "extension/net/clock_sync.hpp"
+#include "extension/net/game_bridge.hpp"
 
 namespace vx {
 
-void register_extension_classes() { engine::ClassDB::register_class<VxProbe>(); }
+void register_extension_classes() {
+    engine::ClassDB::register_class<VxProbe>();
+    engine::ClassDB::register_class<VxAuthBridge>();
+    engine::ClassDB::register_class<VxGameBridge>();
+    engine::ClassDB::register_class<VxClockSync>();
+}
 
 }  // namespace vx
