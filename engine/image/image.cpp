@@ -183,42 +183,40 @@ void Image::set_rgba8(std::int64_t width, std::int64_t height, PackedByteArray p
 }
 
 Error Image::load(const String& path) {
+    std::string why;
+    const Error error = load_file(path, why);
+    if (error != OK) push_error("Image::load: \"" + path + "\": " + why);
+    return error;
+}
+
+Error Image::load_file(const String& path, std::string& why) {
     auto file = FileAccess::open(path, FileAccess::READ);
     if (!file) {
-        push_error("Image::load: cannot open \"" + path + "\"");
+        why = "the file cannot be opened";
         return ERR_FILE_CANT_OPEN;
     }
     const std::uint64_t length = file->get_length();
     if (length > static_cast<std::uint64_t>(kMaxFileBytes)) {
-        push_error("Image::load: \"" + path + "\" is larger than 64 MiB");
+        why = "the file is larger than 64 MiB";
         return ERR_FILE_CORRUPT;
     }
     const std::vector<std::uint8_t> bytes = file->get_buffer(static_cast<std::int64_t>(length));
     if (bytes.size() != length) {
-        push_error("Image::load: \"" + path + "\" cannot be read");
+        why = "the file cannot be read";
         return ERR_FILE_CANT_READ;
     }
-    return load_bytes(bytes, "\"" + path + "\"");
-}
-
-Error Image::load_bytes(const std::vector<std::uint8_t>& bytes, std::string_view what) {
-    std::string error;
     Rgba8Pixels pixels;
     if (has_png_signature(bytes)) {
-        if (!decode_png(bytes, pixels, error)) {
-            push_error("Image::load: " + std::string(what) + ": " + error);
-            return ERR_FILE_CORRUPT;
-        }
+        if (!decode_png(bytes, pixels, why)) return ERR_FILE_CORRUPT;
     } else if (looks_like_svg(std::string_view(reinterpret_cast<const char*>(bytes.data()),
                                                bytes.size()))) {
         if (!rasterize_svg(
                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 1.0f,
-                pixels, error)) {
-            push_error("Image::load: " + std::string(what) + ": " + error);
+                pixels, why)) {
             return ERR_FILE_CORRUPT;
         }
     } else {
-        push_error("Image::load: " + std::string(what) + " is neither a PNG nor an SVG image");
+        why = "neither a PNG nor an SVG image (unknown signature)";
         return ERR_FILE_UNRECOGNIZED;
     }
     set_rgba8(pixels.width, pixels.height, std::move(pixels.bytes));

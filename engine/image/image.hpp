@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,8 @@ class Image : public Resource {
     // Reads a PNG or SVG file ("res://" or a file system path), chosen by
     // the file's signature.
     Error load(const String& path);
+    // As load(), but says what is wrong in `why` instead of reporting it.
+    Error load_file(const String& path, std::string& why);
     Error load_png_from_buffer(const PackedByteArray& buffer);
     // Rasterises SVG text; it may refer to no other file.
     Error load_svg_from_string(const String& svg, float scale = 1.0f);
@@ -90,7 +93,6 @@ class Image : public Resource {
   private:
     // Takes decoded RGBA8 pixels.
     void set_rgba8(std::int64_t width, std::int64_t height, PackedByteArray pixels);
-    Error load_bytes(const std::vector<std::uint8_t>& bytes, std::string_view what);
 
     std::int64_t width_ = 0;
     std::int64_t height_ = 0;

@@ -11,8 +11,9 @@
 //   3. a `void paint_command(PaintContext&, const TheStruct&)` overload,
 //      declared in engine/render/command_painters.hpp and defined in a source
 //      under engine/render/ (see paint_basic_commands.cpp for the basic ones).
-// The painter visits the variant and calls the overload, so a missing one is
-// a compile error rather than a silently skipped command.
+// The painter visits the variant and calls the overload (and an optional
+// `bool is_finite_command(const TheStruct&)`, to skip non-finite values); a
+// command without a painter is skipped with one error naming its type.
 
 #include <cstdint>
 #include <variant>
