@@ -11,14 +11,19 @@
 
 #include "core/def/loadout.hpp"
 #include "core/def/registry.hpp"
+#include "core/protocol/client_msg.hpp"
+#include "core/protocol/player_account.hpp"
 #include "core/protocol/zone_entry.hpp"
 #include "core/state/hash_map.hpp"
 #include "core/state/local_player.hpp"
+#include "core/state/ship_input.hpp"
 #include "core/state/sim_config.hpp"
 #include "core/state/world_state.hpp"
 #include "engine/object/handle.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/node_2d.hpp"
+#include "engine/scene/scene_tree.hpp"
+#include "engine/scene/window.hpp"
 #include "engine/variant/packed_arrays.hpp"
 #include "engine/variant/string.hpp"
 #include "engine/variant/variant.hpp"
@@ -76,6 +81,46 @@ class VxWorld : public engine::Node {
     // The network client takes the whole outbox once per frame.
     std::vector<WorldCommand> take_outbox() { return std::exchange(outbox, {}); }
     void queue_command(WorldCommand command) { outbox.push_back(std::move(command)); }
+
+    // --- local ship input and reports (not engine-visible) ---
+    // Whether a control of the root viewport has the keyboard focus.
+    static bool control_has_focus();
+    // The local ship's controls for this tick; takes the pending target and
+    // the mouse heading from `control` and keeps its digit latches.
+    static ShipInput sample_ship_input(LocalControl& control);
+    // "S", "U", "D", "L", "R", "A" for the shield and the held controls.
+    static std::string input_keys_text(bool shield_up);
+    // The alive drones of `local_id`, in ship-list order.
+    static std::vector<DroneState> collect_own_drone_states(const std::vector<Ship>& ships,
+                                                            std::uint64_t local_id);
+    // The reports go through the game bridge; without one, nothing.
+    void report_position(std::uint64_t player_id, const std::string& keys, const std::string& cloak, float x,
+                         float y, float heading, float speed, std::uint64_t timestamp,
+                         std::vector<DroneState> drones) const;
+    void report_gun_fired(std::uint64_t player_id, const std::string& gun_id, FireId projectile,
+                          std::uint64_t timestamp, float x, float y, float speed, float heading,
+                          bool turret) const;
+    void report_missile_fired(std::uint64_t player_id, const std::string& missile_id, FireId projectile,
+                              std::uint64_t timestamp, float x, float y, float speed, float heading,
+                              std::optional<std::uint64_t> target) const;
+    void report_hit(FireId projectile, const CombatId& target) const;
+    void report_special_used(const CombatId& shooter, const std::string& special_id, FireId projectile,
+                             float x, float y, float speed, float heading) const;
+
+    // --- session ---
+    std::int64_t get_local_player_id() const;
+    engine::String get_auth_token() const;
+    void set_auth_credentials(const engine::String& username, const engine::String& password,
+                              std::int64_t zone_id, const engine::String& game_host,
+                              std::int64_t game_port);
+    engine::String take_last_server_error();
+    // Not engine-visible: the network client's calls for the account road.
+    void on_auth_connected();
+    void login_after_register();
+    void apply_login(std::uint64_t player_id, const PlayerAccount& account, std::uint64_t session_timestamp);
+    void on_zone_token(std::string token, std::uint64_t zone_id);
+    void on_server_error(const std::string& text);
+    void forward_time_sync(std::uint64_t send_ms, std::uint64_t server_ms);
 
     // --- requests queued in the outbox ---
     void install_module(std::int64_t hangar_slot, const engine::String& module_type,
@@ -293,11 +338,23 @@ class VxWorld : public engine::Node {
   private:
     // The registration of each family of engine-visible methods, called in
     // the family order by _bind_methods.
+    static void bind_session_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_outbox_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_hangar_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_trade_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_query_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_dump_methods(engine::ClassBuilder<VxWorld>& c);
+
+    void report(ClientMsg message) const;
+
+    // The root's child `name` as a T, or nullptr (no tree, no root, no such
+    // child or another class).
+    template <class T>
+    T* root_child(const char* name) const {
+        engine::SceneTree* tree = get_tree();
+        engine::Node* root = tree ? tree->get_root() : nullptr;
+        return root ? root->get_node_as<T>(engine::NodePath(name)) : nullptr;
+    }
 
     // The local ship (the ship under the local player id), or nullptr.
     const Ship* local_ship() const;
