@@ -29,12 +29,24 @@ Ref<Resource> ResourceDuplicator::copy(const Resource& source) {
     return target;
 }
 
+bool ResourceDuplicator::copies(const Resource& resource) const {
+    switch (mode_) {
+        case Mode::Shallow:
+            return false;
+        case Mode::Deep:
+            return resource.get_path().empty();
+        case Mode::LocalToScene:
+            return resource.is_local_to_scene();
+    }
+    return false;
+}
+
 Variant ResourceDuplicator::copy_value(const Variant& value) {
-    if (!deep_) return value;
+    if (mode_ == Mode::Shallow) return value;
     switch (value.get_type()) {
         case Variant::OBJECT: {
             const auto* resource = cast_to<Resource>(value.get_object());
-            if (!resource || !resource->get_path().empty()) return value;
+            if (!resource || !copies(*resource)) return value;
             return Variant(copy(*resource));
         }
         case Variant::ARRAY: {
