@@ -150,7 +150,9 @@ TEST_F(BridgeFailureTest, TheBindingRefusesBadCallsBeforeTheMethodRuns) {
         out->clear();
         CallResult r = call(*c.target, c.method, c.args);
         EXPECT_EQ(r.error.kind, c.kind) << r.error.message;
-        EXPECT_EQ(out->errors().size(), 1u);
+        // Reported once, naming the class and the method.
+        EXPECT_THAT(out->errors(),
+                    ElementsAre(testing::StartsWith(c.target->get_class().str() + "::" + c.method + ": ")));
     }
     EXPECT_THAT(game_out.frames(), IsEmpty());
     EXPECT_THAT(auth_out.frames(), IsEmpty());

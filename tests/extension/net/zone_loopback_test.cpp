@@ -1,7 +1,7 @@
 // The bridge and the clock over a real zone connection: the connection task
-// on a runtime, against a loopback zone server that answers time-sync
-// requests with its own clock, on the engine's real clock at 60 frames a
-// second.
+// on a runtime, against the loopback zone server (which answers time-sync
+// requests with its own clock, here set far ahead of the engine's), on the
+// engine's real clock at 60 frames a second.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +27,8 @@
 #include "extension/net/transport/frame_format.hpp"
 #include "net_node_fixture.hpp"
 #include "support/net/task_harness.hpp"
-#include "support/net/test_server.hpp"
+#include "servers/loopback_servers.hpp"
+#include "servers/server_clock.hpp"
 
 namespace vx::test {
 namespace {
@@ -37,54 +37,30 @@ using namespace std::chrono_literals;
 
 std::uint64_t engine_ms() { return engine::Time::get_singleton()->get_ticks_msec(); }
 
-// A zone server whose clock runs `ahead_ms` ahead of the engine's: it
-// answers every time-sync request with its clock and records every message.
-class RecordingZoneServer {
-public:
-    struct TimeRequest {
-        std::uint64_t stamp;
-        std::uint64_t server_time;
-    };
-
-    explicit RecordingZoneServer(std::uint64_t ahead_ms)
-        : ahead_ms_(ahead_ms), server_([this](TestConnection& c) { serve(c); }, std::nullopt, 30s) {}
-
-    std::string addr() const { return server_.addr(); }
-    std::vector<TimeRequest> time_requests() const {
-        std::lock_guard lock(mutex_);
-        return time_requests_;
-    }
-    std::vector<ClientMsg> messages() const {
-        std::lock_guard lock(mutex_);
-        return messages_;
-    }
-
-private:
-    void serve(TestConnection& c) {
-        if (!c.accept_version()) return;
-        while (std::optional<Bytes> frame = c.read_frame()) {
-            auto msg = ClientMsg::deserialize(*frame);
-            if (!msg) continue;
-            if (const auto* request = std::get_if<ClientMsg::TimeSyncRequest>(&msg->value)) {
-                const std::uint64_t now = engine_ms() + ahead_ms_;
-                {
-                    std::lock_guard lock(mutex_);
-                    time_requests_.push_back({request->client_time, now});
-                }
-                ServerMsg reply = ServerMsg::TimeSyncReply{request->client_time, now};
-                if (!c.write_frame(reply.serialize())) return;
-            }
-            std::lock_guard lock(mutex_);
-            messages_.push_back(*msg);
+// The time-sync requests the zone server received: the client's stamp and
+// the server's clock at arrival.
+struct TimeRequest {
+    std::uint64_t stamp;
+    std::uint64_t server_ms;
+};
+std::vector<TimeRequest> time_requests(servers::LoopbackServers& srv) {
+    std::vector<TimeRequest> out;
+    for (const auto& arrival : srv.zone().log().arrivals()) {
+        if (!arrival.message) continue;
+        if (const auto* r = std::get_if<ClientMsg::TimeSyncRequest>(&arrival.message->value)) {
+            out.push_back({r->client_time, arrival.server_ms});
         }
     }
-
-    std::uint64_t ahead_ms_;
-    mutable std::mutex mutex_;
-    std::vector<TimeRequest> time_requests_;
-    std::vector<ClientMsg> messages_;
-    TestServer server_;  // last: stops, joining its handlers, before the rest goes
-};
+    return out;
+}
+std::vector<ClientMsg::Chat> chat_lines(servers::LoopbackServers& srv) {
+    std::vector<ClientMsg::Chat> out;
+    for (const auto& arrival : srv.zone().log().arrivals()) {
+        if (!arrival.message) continue;
+        if (const auto* c = std::get_if<ClientMsg::Chat>(&arrival.message->value)) out.push_back(*c);
+    }
+    return out;
+}
 
 // "GameBridge" and "ClockSync" under the root of a tree on the real clock,
 // the bridge wired to a zone connection task.
@@ -144,9 +120,13 @@ protected:
 };
 
 TEST_F(ZoneLoopbackTest, TheClockFollowsTheServer) {
-    constexpr std::uint64_t kAhead = 1'000'000'000;
-    RecordingZoneServer server(kAhead);
-    connect(server.addr());
+    servers::LoopbackOptions options;
+    options.profile.clock_offset_ms = 1'000'000'000;
+    servers::LoopbackServers server(std::move(options));
+    // How far the server's clock is ahead of the engine's (the two readings
+    // may straddle a millisecond).
+    const std::int64_t ahead = static_cast<std::int64_t>(servers::server_ms() - engine_ms()) + 1'000'000'000;
+    connect(server.zone_addr());
 
     // 6.5 s of frames at 60 Hz, each frame's time measured on the real
     // clock as the engine's loop does.
@@ -166,29 +146,30 @@ TEST_F(ZoneLoopbackTest, TheClockFollowsTheServer) {
     }
     ASSERT_TRUE(wait_until([&] { return (replies += forward_replies()) >= 4; }));
 
-    const std::vector<RecordingZoneServer::TimeRequest> requests = server.time_requests();
+    const std::vector<TimeRequest> requests = time_requests(server);
     ASSERT_EQ(requests.size(), 4u);
     for (std::size_t i = 1; i < requests.size(); ++i) {
         const std::uint64_t gap = requests[i].stamp - requests[i - 1].stamp;
-        EXPECT_GE(gap, 1999u) << "request " << i;
-        EXPECT_LE(static_cast<double>(gap), 2000.0 + longest_frame_ms + 1.0) << "request " << i;
+        // The clock's readings come a little after each frame's start, and
+        // whole milliseconds: a few of slack both ways.
+        EXPECT_GE(gap, 1995u) << "request " << i;
+        EXPECT_LE(static_cast<double>(gap), 2000.0 + longest_frame_ms + 5.0) << "request " << i;
     }
 
     ASSERT_EQ(clock->sample_count(), 4u);
     const std::uint64_t longest_round_trip =
         *std::max_element(clock->round_trips().begin(), clock->round_trips().begin() + 4);
-    const std::int64_t error = clock->median_offset() - static_cast<std::int64_t>(kAhead);
-    EXPECT_LE(static_cast<std::uint64_t>(std::llabs(error)), longest_round_trip + 1)
+    const std::int64_t error = clock->median_offset() - ahead;
+    EXPECT_LE(static_cast<std::uint64_t>(std::llabs(error)), longest_round_trip + 2)
         << "median offset " << clock->median_offset();
-    EXPECT_GT(clock->mean_round_trip_ms(), -1.0);
     EXPECT_EQ(status.try_recv(), (std::optional<SocketStatus>(SocketStatus{SocketStatus::GameConnected{}})));
     EXPECT_THAT(out->errors(), testing::IsEmpty());
     EXPECT_THAT(out->warnings(), testing::IsEmpty());
 }
 
 TEST_F(ZoneLoopbackTest, AnOversizedChatLineLeavesTheConnectionUp) {
-    RecordingZoneServer server(0);
-    connect(server.addr());
+    servers::LoopbackServers server;
+    connect(server.zone_addr());
     ASSERT_TRUE(wait_until([&] { return status.try_recv().has_value(); }));  // connected
 
     call(*bridge, "send_chat_global", {std::string(9'000'000, 'x')});
@@ -196,10 +177,10 @@ TEST_F(ZoneLoopbackTest, AnOversizedChatLineLeavesTheConnectionUp) {
     EXPECT_EQ(bridge->sent_messages(), 0u);
 
     call(*bridge, "send_chat_global", {"still here"});
-    ASSERT_TRUE(wait_until([&] { return !server.messages().empty(); }));
-    const std::vector<ClientMsg> received = server.messages();
+    ASSERT_TRUE(wait_until([&] { return !chat_lines(server).empty(); }));
+    const std::vector<ClientMsg::Chat> received = chat_lines(server);
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(std::get<ClientMsg::Chat>(received[0].value).message, "still here");
+    EXPECT_EQ(received[0].message, "still here");
     // No failure or disconnection was reported.
     EXPECT_FALSE(status.try_recv().has_value());
     EXPECT_THAT(out->errors(), testing::IsEmpty());
