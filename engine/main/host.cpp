@@ -15,6 +15,8 @@
 #include "engine/output/output_sink.hpp"
 #include "engine/project/project_config.hpp"
 #include "engine/project/project_settings.hpp"
+#include "engine/render/frame_capture.hpp"
+#include "engine/render/png_frame_writer.hpp"
 #include "engine/scene/scene_tree.hpp"
 
 namespace engine {
@@ -59,13 +61,15 @@ bool parse_number(std::string_view text, Number& out) {
 
 String host_usage() {
     return "usage: vx_host --project DIR [--frames N] [--extension PATH | --no-extension]\n"
-           "               [--fixed-fps N] [--max-fps N]\n"
+           "               [--fixed-fps N] [--max-fps N] [--capture DIR [--capture-every N]]\n"
            "  --project DIR     the game project folder (holding project.cfg)\n"
            "  --frames N        stop after N frames (0: run until the game quits)\n"
            "  --extension PATH  the extension library to load\n"
            "  --no-extension    run without an extension\n"
            "  --fixed-fps N     every frame is 1/N s long; no waiting for real time\n"
-           "  --max-fps N       hold real-time frames to N per second (0: no limit; default 60)\n";
+           "  --max-fps N       hold real-time frames to N per second (0: no limit; default 60)\n"
+           "  --capture DIR     render frames and write them to DIR as frame_000000.png, ...\n"
+           "  --capture-every N capture every Nth frame only (N >= 1; default 1)\n";
 }
 
 std::optional<HostOptions> parse_host_options(const std::vector<std::string_view>& args,
@@ -107,6 +111,22 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string_view
                 return std::nullopt;
             }
             (fixed ? options.fixed_fps : options.max_fps) = number;
+        } else if (arg == "--capture"sv) {
+            const auto text = value();
+            if (!text) return std::nullopt;
+            if (text->empty()) {
+                error = "--capture needs a folder";
+                return std::nullopt;
+            }
+            options.capture_dir = String(*text);
+        } else if (arg == "--capture-every"sv) {
+            const auto text = value();
+            if (!text) return std::nullopt;
+            if (!parse_number(*text, options.capture_every) || options.capture_every < 1) {
+                error = "--capture-every needs a whole number of 1 or more, got \"" +
+                        String(*text) + "\"";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option \"" + String(arg) + "\"";
             return std::nullopt;
@@ -172,6 +192,15 @@ void Host::unload_extension() {
 }
 
 int Host::run() {
+    std::shared_ptr<PngFrameWriter> capture_writer;
+    if (!options_.capture_dir.empty()) {
+        String why;
+        if (!PngFrameWriter::prepare_folder(options_.capture_dir, why)) {
+            push_error("--capture: " + why);
+            return 2;
+        }
+        capture_writer = std::make_shared<PngFrameWriter>(options_.capture_dir);
+    }
     const std::optional<ProjectConfig> config = load_project_config(options_.project);
     if (!config) return 1;
     ProjectSettings::get_singleton()->set_resource_path(options_.project);
@@ -182,6 +211,11 @@ int Host::run() {
     {
         SceneTree tree;
         boot_project(tree, *config);
+        std::optional<FrameCapture> capture;
+        if (capture_writer) {
+            capture.emplace(tree, capture_writer,
+                            static_cast<std::uint64_t>(options_.capture_every));
+        }
         using Clock = std::chrono::steady_clock;
         const bool fixed = options_.fixed_fps > 0.0;
         const auto min_frame = options_.max_fps > 0.0

@@ -27,6 +27,11 @@ struct HostOptions {
     bool no_extension = false;
     double fixed_fps = 0.0;
     double max_fps = 60.0;
+    // --capture DIR: after the redraw pass of every capture_every-th frame
+    // (from frame 0), the frame is rendered at the viewport size and written
+    // to DIR as "frame_000123.png". A folder that cannot be written exits 2.
+    String capture_dir;
+    std::int64_t capture_every = 1;
     bool help = false;
 };
 

@@ -149,6 +149,8 @@ bool SceneTree::iteration(double frame_time) {
     process_frame(frame_time);
     if (root_) root_->update_camera();
     redraw_pass();
+    if (frame_drawn_hook_) frame_drawn_hook_(*this, frames_drawn_);
+    ++frames_drawn_;
     return quit_requested_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/main/main_loop.hpp"
@@ -66,6 +67,12 @@ class SceneTree : public MainLoop {
     double get_process_delta_time() const { return process_delta_; }
     double get_physics_process_delta_time() const { return physics_delta_; }
 
+    // Runs after the redraw pass of every frame with the frame's index (from
+    // 0); the renderer hooks in here to capture frames. There is none by
+    // default, so nothing is rendered unless asked.
+    using FrameDrawnHook = std::function<void(SceneTree&, std::uint64_t frame)>;
+    void set_frame_drawn_hook(FrameDrawnHook hook) { frame_drawn_hook_ = std::move(hook); }
+
     static void _bind_methods(ClassBuilder<SceneTree>& c);
 
   private:
@@ -88,6 +95,8 @@ class SceneTree : public MainLoop {
     double physics_delta_ = 0.0;
     double physics_accumulator_ = 0.0;
     double clock_carry_usec_ = 0.0;
+    FrameDrawnHook frame_drawn_hook_;
+    std::uint64_t frames_drawn_ = 0;
 };
 
 }  // namespace engine
