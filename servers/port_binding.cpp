@@ -8,8 +8,7 @@
 namespace vx::servers {
 namespace {
 
-// Enough for any run of unlucky draws; the system hands out ports of both
-// parities alike.
+// Enough for any run of unlucky draws.
 constexpr int kMaxParityTries = 64;
 
 asio::ip::tcp::acceptor bind_one(asio::io_context& io, std::uint16_t port) {
@@ -40,8 +39,19 @@ asio::ip::tcp::acceptor listen_on_loopback(asio::io_context& io, std::uint16_t p
     std::vector<asio::ip::tcp::acceptor> unfit;
     for (int attempt = 0; attempt < kMaxParityTries; ++attempt) {
         asio::ip::tcp::acceptor acceptor = bind_one(io, 0);
-        if (fits(acceptor.local_endpoint().port(), parity)) return acceptor;
+        const std::uint16_t drawn = acceptor.local_endpoint().port();
+        if (fits(drawn, parity)) return acceptor;
+        // Linux hands out odd ports to bind() and keeps even ones for
+        // connect(), so an even port is looked for next to the drawn one.
         unfit.push_back(std::move(acceptor));
+        for (const int neighbour : {drawn + 1, drawn - 1}) {
+            if (neighbour <= 0 || neighbour > 65535) continue;
+            try {
+                return bind_one(io, static_cast<std::uint16_t>(neighbour));
+            } catch (const ListenError&) {
+                // Taken: draw again.
+            }
+        }
     }
     throw ListenError(0, "no free port of the right parity");
 }

@@ -13,9 +13,10 @@ namespace vx::servers {
 enum class PortParity { kAny, kOdd, kEven };
 
 // A listening socket on 127.0.0.1. A given port is taken as it is; port 0
-// picks a free port of the parity, binding again until one fits and keeping
-// the unfitting ones open meanwhile so that the system cannot hand them out
-// again. Throws ListenError with the system's text.
+// picks a free port of the parity: a drawn port that does not fit is kept
+// open (so the system cannot hand it out again) while its neighbours are
+// tried and, failing those, another port is drawn. Throws ListenError with
+// the system's text.
 asio::ip::tcp::acceptor listen_on_loopback(asio::io_context& io, std::uint16_t port, PortParity parity);
 
 }  // namespace vx::servers
