@@ -18,6 +18,6 @@ run_preset() {
 
 run_preset fuzz
 # ThreadSanitizer covers the binaries with threads: the core and the network transport.
-run_preset tsan --target vx_util_tests vx_def_tests vx_state_tests vx_protocol_tests vx_net_tests vx_net_node_tests
+run_preset tsan --target vx_util_tests vx_def_tests vx_state_tests vx_protocol_tests vx_net_tests vx_net_node_tests vx_server_tests
 run_preset default
 run_preset sanitize
