@@ -88,6 +88,7 @@ std::vector<StringName> Object::get_meta_list() const {
 Variant Object::get(const StringName& property) const {
     const PropertyRecord* record = ClassDB::get_property(get_class(), property);
     if (!record) {
+        if (Variant value; _get(property, value)) return value;
         push_error(fmt::format("{}::get: the class has no property '{}'", get_class().str(),
                                property.str()));
         return {};
@@ -106,6 +107,7 @@ Variant Object::get(const StringName& property) const {
 bool Object::set(const StringName& property, const Variant& value) {
     const PropertyRecord* record = ClassDB::get_property(get_class(), property);
     if (!record) {
+        if (std::optional<bool> taken = _set(property, value)) return *taken;
         push_error(fmt::format("{}::set: the class has no property '{}'", get_class().str(),
                                property.str()));
         return false;

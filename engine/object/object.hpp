@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -148,6 +149,14 @@ public:
 protected:
     // Runs in free(), before the destructor, while the object is still whole.
     virtual void _predelete() {}
+    // Properties a class answers itself beyond its registered ones (the
+    // controls' theme override paths): nothing when the name is not one of
+    // them; otherwise whether the value was taken (a refusal reports why).
+    virtual std::optional<bool> _set(const StringName& /*property*/, const Variant& /*value*/) {
+        return std::nullopt;
+    }
+    // True when the name is one of the class's own; `value` is then its value.
+    virtual bool _get(const StringName& /*property*/, Variant& /*value*/) const { return false; }
 
 private:
     friend class BorrowGuard;

@@ -74,6 +74,7 @@ void Control::_bind_methods(ClassBuilder<Control>& c) {
     c.virtual_method("_gui_input", &Control::_gui_input, {"event"});
     c.signal("focus_entered");
     c.signal("focus_exited");
+    bind_theme_methods(c);
 }
 
 }  // namespace engine
