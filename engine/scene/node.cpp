@@ -4,11 +4,13 @@
 #include <string>
 
 #include "engine/input/input_event.hpp"
+#include "engine/main/engine.hpp"
 #include "engine/main/message_queue.hpp"
 #include "engine/object/class_db.hpp"
 #include "engine/object/engine_boundary.hpp"
 #include "engine/output/output_sink.hpp"
 #include "engine/scene/scene_tree.hpp"
+#include "engine/scene/tween.hpp"
 #include "engine/scene/window.hpp"
 
 namespace engine {
@@ -24,6 +26,22 @@ std::vector<ObjectId> ids_of(const std::vector<Node*>& nodes) {
     ids.reserve(nodes.size());
     for (const Node* node : nodes) ids.push_back(node->get_instance_id());
     return ids;
+}
+
+// Frees of subtrees in progress on this thread: while one runs, an
+// instance inside a call of its own leaves without its _exit_tree, which it
+// gets when the call returns.
+thread_local int t_subtree_frees = 0;
+
+struct SubtreeFree {
+    SubtreeFree() { ++t_subtree_frees; }
+    ~SubtreeFree() { --t_subtree_frees; }
+    SubtreeFree(const SubtreeFree&) = delete;
+    SubtreeFree& operator=(const SubtreeFree&) = delete;
+};
+
+bool is_inside_own_call(const Node& node) {
+    return node.borrow_state() != 0 && node.is_extension_instance();
 }
 
 String node_label(const Node& node) {
@@ -83,7 +101,7 @@ StringName Node::unique_sibling_name(const StringName& wanted) const {
 
 // --- children ----------------------------------------------------------------
 
-void Node::add_child(Node* child, bool) {
+void Node::add_child(Node* child, bool, std::int64_t internal_value) {
     if (!child) {
         push_error("Node::add_child: the child is null");
         return;
@@ -107,13 +125,28 @@ void Node::add_child(Node* child, bool) {
         push_error("Node::add_child: '" + node_label(*child) + "' is the root of a scene tree");
         return;
     }
+    InternalMode internal = INTERNAL_MODE_DISABLED;
+    if (internal_value == INTERNAL_MODE_FRONT || internal_value == INTERNAL_MODE_BACK)
+        internal = static_cast<InternalMode>(internal_value);
     const StringName wanted = child->name_.empty() ? child->get_class() : child->name_;
     child->name_ = unique_sibling_name(wanted);
-    children_.push_back(child);
+    // Front internals, then the ordinary children, then back internals.
+    std::size_t at = children_.size();
+    if (internal == INTERNAL_MODE_FRONT) {
+        at = internal_front_++;
+    } else if (internal == INTERNAL_MODE_BACK) {
+        ++internal_back_;
+    } else {
+        at = children_.size() - internal_back_;
+    }
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(at), child);
     children_by_name_.emplace(child->name_, child);
     child->parent_ = this;
+    child->internal_mode_ = internal;
     child->register_unique_name();
-    if (!tree_) return;
+    const ObjectId self_id = get_instance_id();
+    add_child_notify(child);
+    if (!ObjectDB::is_alive(self_id) || child->parent_ != this || !tree_) return;
 
     const ObjectId child_id = child->get_instance_id();
     child->propagate_enter_tree(tree_);
@@ -137,8 +170,12 @@ void Node::remove_child(Node* child) {
     }
     children_.erase(std::find(children_.begin(), children_.end(), child));
     children_by_name_.erase(child->name_);
+    if (child->internal_mode_ == INTERNAL_MODE_FRONT) --internal_front_;
+    if (child->internal_mode_ == INTERNAL_MODE_BACK) --internal_back_;
+    child->internal_mode_ = INTERNAL_MODE_DISABLED;
     child->parent_ = nullptr;
     child->clear_foreign_owners(child);
+    remove_child_notify(child);
 }
 
 void Node::move_child(Node* child, std::int64_t to_index) {
@@ -146,27 +183,47 @@ void Node::move_child(Node* child, std::int64_t to_index) {
         push_error("Node::move_child: the node is not a child of '" + node_label(*this) + "'");
         return;
     }
-    const auto count = static_cast<std::int64_t>(children_.size());
+    // The group the child belongs to: [first, first + count) of children_.
+    std::size_t first = internal_front_;
+    std::size_t group = children_.size() - internal_front_ - internal_back_;
+    if (child->internal_mode_ == INTERNAL_MODE_FRONT) {
+        first = 0;
+        group = internal_front_;
+    } else if (child->internal_mode_ == INTERNAL_MODE_BACK) {
+        first = children_.size() - internal_back_;
+        group = internal_back_;
+    }
+    const auto count = static_cast<std::int64_t>(group);
     if (to_index < 0) to_index += count;
     if (to_index < 0 || to_index >= count) {
         push_error("Node::move_child: index " + std::to_string(to_index) + " is out of range");
         return;
     }
     children_.erase(std::find(children_.begin(), children_.end(), child));
-    children_.insert(children_.begin() + to_index, child);
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(first) + to_index, child);
+    move_child_notify(child);
 }
 
-Node* Node::get_child(std::int64_t index) const {
-    const auto count = static_cast<std::int64_t>(children_.size());
+std::int64_t Node::get_child_count(bool include_internal) const {
+    const std::size_t count =
+        include_internal ? children_.size() : children_.size() - internal_front_ - internal_back_;
+    return static_cast<std::int64_t>(count);
+}
+
+Node* Node::get_child(std::int64_t index, bool include_internal) const {
+    const std::int64_t count = get_child_count(include_internal);
     if (index < 0) index += count;
     if (index < 0 || index >= count) return nullptr;
-    return children_[static_cast<std::size_t>(index)];
+    const std::size_t skip = include_internal ? 0 : internal_front_;
+    return children_[static_cast<std::size_t>(index) + skip];
 }
 
-std::int64_t Node::get_index() const {
+std::int64_t Node::get_index(bool include_internal) const {
     if (!parent_) return -1;
     const auto& siblings = parent_->children_;
-    return std::find(siblings.begin(), siblings.end(), this) - siblings.begin();
+    const std::int64_t at = std::find(siblings.begin(), siblings.end(), this) - siblings.begin();
+    if (include_internal || internal_mode_ != INTERNAL_MODE_DISABLED) return at;
+    return at - static_cast<std::int64_t>(parent_->internal_front_);
 }
 
 bool Node::is_ancestor_of(const Node* node) const {
@@ -335,10 +392,20 @@ void Node::propagate_ready() {
     if (!ObjectDB::is_alive(id) || !tree_ || ready_) return;
     ready_ = true;
     const StringName& node_class = Node::get_class_static();
-    if (overrides_callback("_process", node_class)) process_ = true;
-    if (overrides_callback("_physics_process", node_class)) physics_process_ = true;
-    if (overrides_callback("_input", node_class)) process_input_ = true;
-    if (overrides_callback("_unhandled_input", node_class)) process_unhandled_input_ = true;
+    // A callback is switched on when the class registered it or its C++ code
+    // overrides it (found when the class and its bases were registered).
+    std::uint8_t overridden = 0;
+    for (const ClassInfo* info = ClassDB::get_class_info(get_class()); info; info = info->base)
+        overridden |= info->overridden_callbacks;
+    if ((overridden & OVERRIDES_PROCESS) || overrides_callback("_process", node_class))
+        process_ = true;
+    if ((overridden & OVERRIDES_PHYSICS_PROCESS) || overrides_callback("_physics_process", node_class))
+        physics_process_ = true;
+    if ((overridden & OVERRIDES_INPUT) || overrides_callback("_input", node_class))
+        process_input_ = true;
+    if ((overridden & OVERRIDES_UNHANDLED_INPUT) ||
+        overrides_callback("_unhandled_input", node_class))
+        process_unhandled_input_ = true;
     call_virtual(*this, "_ready", &Node::_ready);
     if (ObjectDB::is_alive(id)) emit_signal("ready");
 }
@@ -356,7 +423,11 @@ void Node::propagate_exit_tree() {
         parent_->emit_signal("child_exiting_tree", this);
         if (!ObjectDB::is_alive(id)) return;
     }
-    call_virtual(*this, "_exit_tree", &Node::_exit_tree);
+    if (t_subtree_frees > 0 && is_inside_own_call(*this)) {
+        exit_tree_after_call_ = true;
+    } else {
+        call_virtual(*this, "_exit_tree", &Node::_exit_tree);
+    }
     if (!ObjectDB::is_alive(id)) return;
     emit_signal("tree_exiting");
     if (!ObjectDB::is_alive(id)) return;
@@ -366,6 +437,17 @@ void Node::propagate_exit_tree() {
 }
 
 // --- lifetime ------------------------------------------------------------------
+
+Ref<Tween> Node::create_tween() {
+    SceneTree* tree = tree_ ? tree_ : cast_to<SceneTree>(Engine::get_singleton()->get_main_loop());
+    if (!tree) {
+        push_error("Node::create_tween: no scene tree is running to run the tween");
+        return {};
+    }
+    Ref<Tween> tween = tree->create_tween();
+    tween->bind_node(this);
+    return tween;
+}
 
 void Node::queue_free() {
     if (queued_for_deletion_) return;
@@ -378,6 +460,7 @@ void Node::call_deferredv(const StringName& method, std::vector<Variant> args) {
 }
 
 void Node::_predelete() {
+    const SubtreeFree freeing;
     const ObjectId id = get_instance_id();
     if (parent_) {
         parent_->remove_child(this);
@@ -393,7 +476,12 @@ void Node::_predelete() {
         remove_child(child);
         if (Node* detached = live_node(child_id);
             detached && !detached->parent_ && ObjectDB::owns(child_id)) {
-            detached->free();
+            // An instance inside a call of its own goes when the call returns.
+            if (is_inside_own_call(*detached)) {
+                detached->free_after_call();
+            } else {
+                detached->free();
+            }
         }
         // A child that refused to leave (re-added by a callback) must not stall the loop.
         if (!children_.empty() && children_.back() == child) children_.pop_back();
@@ -403,6 +491,12 @@ void Node::_predelete() {
     unique_nodes_.clear();
     owner_ = nullptr;
     Object::_predelete();
+}
+
+void Node::_before_free_after_call() {
+    if (!exit_tree_after_call_) return;
+    exit_tree_after_call_ = false;
+    call_virtual(*this, "_exit_tree", &Node::_exit_tree);
 }
 
 void Node::detach_silently() {
@@ -427,6 +521,8 @@ void Node::detach_silently() {
     std::vector<Node*> children;
     children.swap(children_);
     children_by_name_.clear();
+    internal_front_ = 0;
+    internal_back_ = 0;
     for (Node* child : children) {
         child->parent_ = nullptr;
         std::vector<Node*> pending{child};
@@ -449,13 +545,14 @@ void Node::_bind_methods(ClassBuilder<Node>& c) {
     c.method("get_name", &Node::get_name);
     c.method("set_name", &Node::set_name, {"name"});
     c.property("name", "get_name", "set_name");
-    c.method("add_child", &Node::add_child, {"node", "force_readable_name"}).defaults({false});
+    c.method("add_child", &Node::add_child, {"node", "force_readable_name", "internal"})
+        .defaults({false, 0});
     c.method("remove_child", &Node::remove_child, {"node"});
     c.method("move_child", &Node::move_child, {"child_node", "to_index"});
-    c.method("get_child_count", &Node::get_child_count);
-    c.method("get_child", &Node::get_child, {"idx"});
+    c.method("get_child_count", &Node::get_child_count, {"include_internal"}).defaults({false});
+    c.method("get_child", &Node::get_child, {"idx", "include_internal"}).defaults({false});
     c.method("get_parent", &Node::get_parent);
-    c.method("get_index", &Node::get_index);
+    c.method("get_index", &Node::get_index, {"include_internal"}).defaults({false});
     c.method("get_node", &Node::get_node, {"path"});
     c.method("get_node_or_null", &Node::get_node_or_null, {"path"});
     c.method("has_node", &Node::has_node, {"path"});
@@ -471,6 +568,7 @@ void Node::_bind_methods(ClassBuilder<Node>& c) {
     c.method("is_node_ready", &Node::is_node_ready);
     c.method("get_viewport", &Node::get_viewport);
     c.method("queue_free", &Node::queue_free);
+    c.method("create_tween", &Node::create_tween);
     c.method("is_queued_for_deletion", &Node::is_queued_for_deletion);
     c.method("set_process", &Node::set_process, {"enable"});
     c.method("is_processing", &Node::is_processing);

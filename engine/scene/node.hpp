@@ -16,6 +16,7 @@ namespace engine {
 
 class InputEvent;
 class SceneTree;
+class Tween;
 class Viewport;
 
 // The building block of the scene tree: a named node with an ordered list of
@@ -36,9 +37,14 @@ class Viewport;
 // frees it at once. Keep nodes across frames through Handle<T>.
 //
 // Callbacks are C++ virtuals called through the engine boundary. A class
-// that registers _process, _physics_process, _input or _unhandled_input as
-// virtual methods has that processing switched on when it first becomes
-// ready; set_process and friends switch it explicitly.
+// whose C++ code overrides _process, _physics_process, _input or
+// _unhandled_input, or that registers one of them as a virtual method, has
+// that processing switched on when it first becomes ready; set_process and
+// friends switch it explicitly.
+//
+// Freeing a subtree that holds an extension instance inside a call of its
+// own (a handler freeing its container) detaches that instance at once; it
+// gets _exit_tree and is freed when its call returns.
 class Node : public Object {
     VX_CLASS(Node, Object)
 
@@ -51,21 +57,34 @@ class Node : public Object {
     // name already used by a sibling gets a number appended.
     void set_name(const StringName& name);
 
-    // Adds `child` as the last child. Refused with an error when the child is
-    // null, already has a parent, is this node or one of its ancestors. A
-    // child without a name is named after its class. Generated names are
-    // always readable, so `force_readable_name` changes nothing.
-    void add_child(Node* child, bool force_readable_name = false);
+    // Internal children belong to the node's own implementation (a scroll
+    // container's scroll bars): they sit before (FRONT) or after (BACK) the
+    // ordinary children and are left out of the child count and indexes
+    // unless asked for.
+    enum InternalMode { INTERNAL_MODE_DISABLED = 0, INTERNAL_MODE_FRONT = 1, INTERNAL_MODE_BACK = 2 };
+
+    // Adds `child` as the last child (of its internal group). Refused with an
+    // error when the child is null, already has a parent, is this node or
+    // one of its ancestors. A child without a name is named after its class.
+    // Generated names are always readable, so `force_readable_name` changes
+    // nothing.
+    // `internal` is an InternalMode; other values count as DISABLED.
+    void add_child(Node* child, bool force_readable_name = false,
+                   std::int64_t internal = INTERNAL_MODE_DISABLED);
     // Detaches a child (leaving the tree if inside it); the child is not freed.
     void remove_child(Node* child);
+    // Moves a child within its own group (internal children stay internal);
+    // the index counts within that group.
     void move_child(Node* child, std::int64_t to_index);
-    std::int64_t get_child_count() const { return static_cast<std::int64_t>(children_.size()); }
+    std::int64_t get_child_count(bool include_internal = false) const;
     // Negative indexes count from the end; out of range gives nullptr.
-    Node* get_child(std::int64_t index) const;
+    Node* get_child(std::int64_t index, bool include_internal = false) const;
+    // Every child, internal ones included, in drawing order.
     const std::vector<Node*>& get_children() const { return children_; }
     Node* get_parent() const { return parent_; }
     // Position among the siblings, -1 without a parent.
-    std::int64_t get_index() const;
+    std::int64_t get_index(bool include_internal = false) const;
+    bool is_internal() const { return internal_mode_ != INTERNAL_MODE_DISABLED; }
     bool is_ancestor_of(const Node* node) const;
 
     // Path lookups. get_node reports a missing node as an error; the other
@@ -95,6 +114,11 @@ class Node : public Object {
     // The nearest viewport above (or this node when it is one); nullptr outside the tree.
     Viewport* get_viewport() const;
 
+    // A tween bound to this node, run by its tree (or, outside the tree, by
+    // the running scene tree; it halts until the node enters). Null with an
+    // error when no scene tree runs.
+    Ref<Tween> create_tween();
+
     // Frees the node (and its children) at the end of the current frame.
     // Calling it again does nothing more.
     void queue_free();
@@ -116,6 +140,11 @@ class Node : public Object {
     bool is_processing_input() const { return process_input_; }
     void set_process_unhandled_input(bool enabled) { process_unhandled_input_ = enabled; }
     bool is_processing_unhandled_input() const { return process_unhandled_input_; }
+    // The engine class's own work of each process frame (an animated
+    // sprite's frames), at the node's tree position just before _process;
+    // independent of set_process, which belongs to the node's script.
+    void set_process_internal(bool enabled) { process_internal_ = enabled; }
+    bool is_processing_internal() const { return process_internal_; }
     // The current frame's time step (0 outside the tree).
     double get_process_delta_time() const;
     double get_physics_process_delta_time() const;
@@ -133,11 +162,19 @@ class Node : public Object {
 
   protected:
     void _predelete() override;
+    void _before_free_after_call() override;
 
     // Engine-side hooks of the node classes (each override calls its base):
     // entering runs before _enter_tree, leaving after _exit_tree.
     virtual void enter_tree_internal() {}
     virtual void exit_tree_internal() {}
+    // Runs in the process pass while set_process_internal is on.
+    virtual void process_internal(double /*delta*/) {}
+    // A child was linked in (before it enters the tree), unlinked (after it
+    // left), or moved among its siblings.
+    virtual void add_child_notify(Node* /*child*/) {}
+    virtual void remove_child_notify(Node* /*child*/) {}
+    virtual void move_child_notify(Node* /*child*/) {}
     // Whether the nearest registration of a callback belongs to a class below
     // `declaring_class` (the callback is overridden and registered).
     bool overrides_callback(const StringName& name, const StringName& declaring_class) const;
@@ -162,6 +199,10 @@ class Node : public Object {
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     std::unordered_map<StringName, Node*> children_by_name_;
+    // How many of children_ are internal at the front and at the back.
+    std::size_t internal_front_ = 0;
+    std::size_t internal_back_ = 0;
+    InternalMode internal_mode_ = INTERNAL_MODE_DISABLED;
     Node* owner_ = nullptr;
     bool unique_name_ = false;
     // Nodes this one owns under a unique name.
@@ -173,6 +214,10 @@ class Node : public Object {
     bool physics_process_ = false;
     bool process_input_ = false;
     bool process_unhandled_input_ = false;
+    bool process_internal_ = false;
+    // Left the tree while inside a call of its own: _exit_tree runs when
+    // that call returns.
+    bool exit_tree_after_call_ = false;
 };
 
 }  // namespace engine
