@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/gui/layout_queue.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/main/engine.hpp"
@@ -148,6 +149,8 @@ bool SceneTree::iteration(double frame_time) {
 
     process_frame(frame_time);
     if (root_) root_->update_camera();
+    // Layout settles after everything that may change it, before drawing.
+    LayoutQueue::get_singleton()->flush(*this);
     redraw_pass();
     if (frame_drawn_hook_) frame_drawn_hook_(*this, frames_drawn_);
     ++frames_drawn_;
