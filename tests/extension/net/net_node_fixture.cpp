@@ -19,6 +19,9 @@ CallResult call(engine::Object& object, const char* method, std::vector<engine::
 
 void NetNodeTest::SetUp() {
     register_extension_classes_once();
+    // What registering every class printed is not this test's output; the
+    // registration tests check the network classes member by member.
+    out->clear();
     engine::Time::get_singleton()->use_manual_clock(0);
 }
 
