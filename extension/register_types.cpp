@@ -5,6 +5,7 @@
 #include "extension/net/auth_bridge.hpp"
 #include "extension/net/clock_sync.hpp"
 #include "extension/net/game_bridge.hpp"
+#include "extension/world/world.hpp"
 
 namespace vx {
 
@@ -13,6 +14,7 @@ void register_extension_classes() {
     engine::ClassDB::register_class<VxAuthBridge>();
     engine::ClassDB::register_class<VxGameBridge>();
     engine::ClassDB::register_class<VxClockSync>();
+    engine::ClassDB::register_class<VxWorld>();
 }
 
 }  // namespace vx
