@@ -12,6 +12,7 @@
 #include "engine/main/project_boot.hpp"
 #include "engine/object/object_db.hpp"
 #include "engine/os/os.hpp"
+#include "engine/os/time.hpp"
 #include "engine/output/output_sink.hpp"
 #include "engine/project/project_config.hpp"
 #include "engine/project/project_settings.hpp"
@@ -66,8 +67,10 @@ String host_usage() {
            "  --frames N        stop after N frames (0: run until the game quits)\n"
            "  --extension PATH  the extension library to load\n"
            "  --no-extension    run without an extension\n"
-           "  --fixed-fps N     every frame is 1/N s long; no waiting for real time\n"
-           "  --max-fps N       hold real-time frames to N per second (0: no limit; default 60)\n"
+           "  --fixed-fps N     every frame is 1/N s long on a manual clock from 0; no waiting\n"
+           "                    for real time unless --max-fps is given\n"
+           "  --max-fps N       hold frames to N per second of real time (0: no limit;\n"
+           "                    default 60 for real-time frames)\n"
            "  --capture DIR     render frames and write them to DIR as frame_000000.png, ...\n"
            "  --capture-every N capture every Nth frame only (N >= 1; default 1)\n";
 }
@@ -111,6 +114,7 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string_view
                 return std::nullopt;
             }
             (fixed ? options.fixed_fps : options.max_fps) = number;
+            if (!fixed) options.max_fps_given = true;
         } else if (arg == "--capture"sv) {
             const auto text = value();
             if (!text) return std::nullopt;
@@ -208,6 +212,9 @@ int Host::run() {
 
     StopSignals stop_signals;
     int status = 0;
+    const bool fixed = options_.fixed_fps > 0.0;
+    // Fixed-rate runs see the same clock readings every time.
+    if (fixed) Time::get_singleton()->use_manual_clock(0);
     {
         SceneTree tree;
         boot_project(tree, *config);
@@ -217,19 +224,19 @@ int Host::run() {
                             static_cast<std::uint64_t>(options_.capture_every));
         }
         using Clock = std::chrono::steady_clock;
-        const bool fixed = options_.fixed_fps > 0.0;
-        const auto min_frame = options_.max_fps > 0.0
-                                   ? std::chrono::duration<double>(1.0 / options_.max_fps)
-                                   : std::chrono::duration<double>(0.0);
+        const bool paced = options_.max_fps > 0.0 && (!fixed || options_.max_fps_given);
+        const auto min_frame = paced ? std::chrono::duration<double>(1.0 / options_.max_fps)
+                                     : std::chrono::duration<double>(0.0);
         auto last = Clock::now();
         for (std::int64_t frame = 0; options_.frames == 0 || frame < options_.frames; ++frame) {
             bool quit = false;
+            if (paced && frame > 0)
+                std::this_thread::sleep_until(
+                    last + std::chrono::duration_cast<Clock::duration>(min_frame));
             if (fixed) {
+                last = Clock::now();
                 quit = tree.step(1.0 / options_.fixed_fps);
             } else {
-                if (frame > 0)
-                    std::this_thread::sleep_until(
-                        last + std::chrono::duration_cast<Clock::duration>(min_frame));
                 const auto now = Clock::now();
                 quit = tree.iteration(
                     frame == 0 ? 0.0 : std::chrono::duration<double>(now - last).count());
@@ -245,6 +252,7 @@ int Host::run() {
         status = tree.is_quit_requested() ? exit_status(tree.get_exit_code()) : 0;
         tree.finalize();
     }
+    if (fixed) Time::get_singleton()->use_system_clock();
     unload_extension();
     ProjectSettings::get_singleton()->set_resource_path("");
     return status;

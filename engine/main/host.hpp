@@ -16,9 +16,11 @@ class ExtensionLibrary;
 //   vx_host --project DIR [--frames N] [--extension PATH | --no-extension]
 //           [--fixed-fps N] [--max-fps N]
 // --frames 0 (the default) runs until the game quits. --fixed-fps gives every
-// frame exactly 1/N seconds and does not wait for real time (deterministic
-// runs); otherwise frames take real time and are held to --max-fps (60 by
-// default, 0 for no limit). Without --extension the extension library is
+// frame exactly 1/N seconds and puts Time on the manual clock from 0,
+// advanced 1/N s per frame (deterministic runs); it does not wait for real
+// time unless --max-fps is given too, which then paces the frames without
+// changing their time step. Otherwise frames take real time and are held to
+// --max-fps (60 by default, 0 for no limit). Without --extension the extension library is
 // looked up in $VX_EXTENSION, then beside the host's build folder.
 struct HostOptions {
     String project;
@@ -27,6 +29,7 @@ struct HostOptions {
     bool no_extension = false;
     double fixed_fps = 0.0;
     double max_fps = 60.0;
+    bool max_fps_given = false;  // --max-fps on the command line
     // --capture DIR: after the redraw pass of every capture_every-th frame
     // (from frame 0), the frame is rendered at the viewport size and written
     // to DIR as "frame_000123.png". A folder that cannot be written exits 2.

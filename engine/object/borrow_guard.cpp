@@ -20,6 +20,11 @@ BorrowGuard::~BorrowGuard() {
     } else {
         object_->borrow_ = 0;
     }
+    // The last call of an object whose container freed it meanwhile: the
+    // object goes now that nothing of it runs any more.
+    if (object_->borrow_ == 0 && object_->free_after_call_) {
+        const_cast<Object*>(object_)->finish_free_after_call();
+    }
 }
 
 }  // namespace engine

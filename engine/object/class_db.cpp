@@ -89,6 +89,13 @@ ClassInfo* ClassDB::begin_class(const StringName& name, const StringName& base, 
     return raw;
 }
 
+void ClassDB::make_abstract(const StringName& class_name) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.classes.find(class_name);
+    if (it != r.classes.end()) it->second->create = nullptr;
+}
+
 bool ClassDB::class_exists(const StringName& class_name) {
     return get_class_info(class_name) != nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -91,6 +92,9 @@ public:
 
 private:
     static void ensure_engine_classes();
+    // An engine class registered earlier as the base of another becomes
+    // abstract: it can no longer be instantiated by name.
+    static void make_abstract(const StringName& class_name);
     // Creates the class entry, or reports why it cannot (a duplicate name, an
     // unregistered base) and gives nullptr.
     static ClassInfo* begin_class(const StringName& name, const StringName& base, ClassApi api,
@@ -105,11 +109,45 @@ private:
         }
     }
 
+// Whether T's own code overrides the callback `name` of its base: the member
+// pointer &T::name then belongs to T (or a class between T and its base)
+// instead of the class that declares the callback. A class without the callback, or with an overload set
+// of that name, counts as not overriding it. (ClassDB is a friend of every
+// class, so private overrides are seen too.)
+#define VX_OVERRIDES_CALLBACK(name)                                                   \
+    [] {                                                                              \
+        if constexpr (requires { &T::name; &T::base_type::name; }) {                  \
+            return !std::is_same_v<decltype(&T::name), decltype(&T::base_type::name)>; \
+        } else {                                                                      \
+            return false;                                                             \
+        }                                                                             \
+    }()
+
+    template <class T>
+    static constexpr std::uint8_t overridden_callbacks() {
+        if constexpr (std::is_same_v<T, Object>) {
+            return 0;
+        } else {
+            return (VX_OVERRIDES_CALLBACK(_process) ? OVERRIDES_PROCESS : 0) |
+                   (VX_OVERRIDES_CALLBACK(_physics_process) ? OVERRIDES_PHYSICS_PROCESS : 0) |
+                   (VX_OVERRIDES_CALLBACK(_input) ? OVERRIDES_INPUT : 0) |
+                   (VX_OVERRIDES_CALLBACK(_unhandled_input) ? OVERRIDES_UNHANDLED_INPUT : 0);
+        }
+    }
+#undef VX_OVERRIDES_CALLBACK
+
     template <class T, bool kAbstract>
     static void register_impl(ClassApi api) {
         static_assert(std::is_same_v<typename T::self_type, T>,
                       "the class must declare VX_CLASS(Self, Base)");
         ensure_engine_classes();
+        // Engine registrars run in no fixed order and bring their bases
+        // along, so an engine class may already be there: once is enough,
+        // but a class its own registrar declares abstract stays abstract.
+        if (api == ClassApi::Engine && class_exists(T::get_class_static())) {
+            if constexpr (kAbstract) make_abstract(T::get_class_static());
+            return;
+        }
         StringName base;
         if constexpr (!std::is_same_v<T, Object>) {
             base = T::base_type::get_class_static();
@@ -126,6 +164,7 @@ private:
         ClassInfo* info = begin_class(T::get_class_static(), base, api,
                                       std::derived_from<T, RefCounted>, create);
         if (!info) return;
+        info->overridden_callbacks = overridden_callbacks<T>();
         ClassBuilder<T> builder(*info);
         if constexpr (requires(ClassBuilder<T>& b) { T::_bind_methods(b); }) {
             T::_bind_methods(builder);

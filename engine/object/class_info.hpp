@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -15,6 +16,15 @@ namespace engine {
 // ...) or the extension. Dynamic calls into instances of extension classes
 // are borrow-tracked; engine methods are not.
 enum class ClassApi { Engine, Extension };
+
+// The processing callbacks a class's C++ code overrides, found when it is
+// registered: a class overriding one is processed without registering it.
+enum OverriddenCallback : std::uint8_t {
+    OVERRIDES_PROCESS = 1,
+    OVERRIDES_PHYSICS_PROCESS = 2,
+    OVERRIDES_INPUT = 4,
+    OVERRIDES_UNHANDLED_INPUT = 8,
+};
 
 // Everything ClassDB knows of one class: its name and base, how to create an
 // instance, its documentation, and its methods, properties and signals in
@@ -32,6 +42,8 @@ struct ClassInfo {
     // the instance (and for reference-counted classes keeps it alive).
     Variant (*create)() = nullptr;
     String doc;
+    // OverriddenCallback bits of this class itself (not of its bases).
+    std::uint8_t overridden_callbacks = 0;
 
     std::vector<std::unique_ptr<MethodBind>> methods;
     std::unordered_map<StringName, MethodBind*> method_index;

@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
+#include <mutex>
+#include <vector>
 
-#include "core/util/abort.hpp"
 #include "engine/object/borrow_guard.hpp"
 #include "engine/output/output_sink.hpp"
 
@@ -33,14 +35,35 @@ void fail(const Where& where, CallError* error, CallError::Kind kind, std::strin
     }
 }
 
+struct Describers {
+    std::mutex mutex;
+    std::vector<EngineBoundary::ExceptionDescriber> list;
+};
+
+Describers& describers() {
+    static Describers* d = new Describers();  // reachable from exit-time reports
+    return *d;
+}
+
+ExceptionDetails describe(const std::exception& e) {
+    ExceptionDetails details;
+    Describers& d = describers();
+    std::lock_guard lock(d.mutex);
+    for (const EngineBoundary::ExceptionDescriber describer : d.list) {
+        if (describer(e, details)) return details;
+        details = ExceptionDetails{};
+    }
+    return ExceptionDetails{e.what(), {}, 0};
+}
+
 bool guarded(const Where& where, FunctionRef<void()> body, CallError* error) {
     try {
         body();
         return true;
-    } catch (const vx::CoreAbort& abort) {
-        fail(where, error, CallError::METHOD_FAILED, abort.message(), abort.file(), abort.line());
     } catch (const std::exception& e) {
-        fail(where, error, CallError::METHOD_FAILED, e.what());
+        ExceptionDetails details = describe(e);
+        fail(where, error, CallError::METHOD_FAILED, std::move(details.message), details.file,
+             details.line);
     } catch (...) {
         fail(where, error, CallError::METHOD_FAILED, "aborted with an unknown exception");
     }
@@ -60,6 +83,26 @@ bool enter(const Object& self, const Where& where, bool borrows, bool is_const,
 }
 
 }  // namespace
+
+void EngineBoundary::add_exception_describer(ExceptionDescriber describer) {
+    if (!describer) return;
+    Describers& d = describers();
+    std::lock_guard lock(d.mutex);
+    if (std::find(d.list.begin(), d.list.end(), describer) == d.list.end())
+        d.list.push_back(describer);
+}
+
+void EngineBoundary::remove_exception_describer(ExceptionDescriber describer) {
+    Describers& d = describers();
+    std::lock_guard lock(d.mutex);
+    std::erase(d.list, describer);
+}
+
+bool EngineBoundary::has_exception_describer(ExceptionDescriber describer) {
+    Describers& d = describers();
+    std::lock_guard lock(d.mutex);
+    return std::find(d.list.begin(), d.list.end(), describer) != d.list.end();
+}
 
 bool EngineBoundary::run(std::string_view where, FunctionRef<void()> body, CallError* error) {
     return guarded(Where{{}, where}, body, error);

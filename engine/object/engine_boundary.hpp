@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -10,14 +11,34 @@
 
 namespace engine {
 
+// What a caught exception says in its report: the message and, when the
+// exception carries one, the source place it was raised at.
+struct ExceptionDetails {
+    std::string message;
+    std::string file;
+    int line = 0;
+};
+
 // The engine boundary: every dynamic entry from the engine into library code
 // (calls by name, property accessors, virtual callbacks, signal and tween
-// callbacks) runs through here. The core's abort (vx::CoreAbort) and any
-// other exception are caught and reported on the engine's error output as
-// "Class::method: message" (with the abort's source location), and the
-// entry yields an empty value; the process carries on.
+// callbacks) runs through here. Any exception is caught and reported on the
+// engine's error output as "Class::method: message", and the entry yields an
+// empty value; the process carries on. The engine knows nothing of the
+// library's own exception kinds: the library installs a describer that gives
+// the message and source place of those it recognises (the game core's
+// abort), so that their reports carry the abort's place.
 class EngineBoundary {
 public:
+    // Fills `details` for an exception the library recognises and returns
+    // true; false leaves it to the next describer, and finally to the engine
+    // (what() and no place).
+    using ExceptionDescriber = bool (*)(const std::exception& exception, ExceptionDetails& details);
+    // Adds a describer (once; adding it again changes nothing). A library
+    // removes its describer before its code is unloaded.
+    static void add_exception_describer(ExceptionDescriber describer);
+    static void remove_exception_describer(ExceptionDescriber describer);
+    static bool has_exception_describer(ExceptionDescriber describer);
+
     // Runs `body` as the entry `where` ("Class::method"). False when it
     // aborted; `error`, when given, then says why.
     static bool run(std::string_view where, FunctionRef<void()> body, CallError* error = nullptr);

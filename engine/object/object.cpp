@@ -8,6 +8,7 @@
 #include "engine/object/deferred_calls.hpp"
 #include "engine/object/ref_counted.hpp"
 #include "engine/output/output_sink.hpp"
+#include "engine/variant/variant_named.hpp"
 
 namespace engine {
 
@@ -88,10 +89,9 @@ std::vector<StringName> Object::get_meta_list() const {
 Variant Object::get(const StringName& property) const {
     const PropertyRecord* record = ClassDB::get_property(get_class(), property);
     if (!record) {
-        if (Variant value; _get(property, value)) return value;
-        push_error(fmt::format("{}::get: the class has no property '{}'", get_class().str(),
-                               property.str()));
-        return {};
+        Variant value;
+        _get(property, value);
+        return value;
     }
     if (record->getter.empty()) {
         push_error(fmt::format("{}::get: the property '{}' cannot be read", get_class().str(),
@@ -108,8 +108,6 @@ bool Object::set(const StringName& property, const Variant& value) {
     const PropertyRecord* record = ClassDB::get_property(get_class(), property);
     if (!record) {
         if (std::optional<bool> taken = _set(property, value)) return *taken;
-        push_error(fmt::format("{}::set: the class has no property '{}'", get_class().str(),
-                               property.str()));
         return false;
     }
     if (record->setter.empty()) {
@@ -120,6 +118,69 @@ bool Object::set(const StringName& property, const Variant& value) {
     CallError error;
     callp(record->setter, std::span<const Variant>(&value, 1), error);
     return error.ok();
+}
+
+namespace {
+
+// "position:x" and ":position:x" both name the property "position" and its
+// part "x"; node names before the ":" form the property's name.
+std::vector<StringName> property_chain(const NodePath& path) {
+    std::vector<StringName> chain;
+    if (!path.names().empty()) {
+        std::string joined;
+        for (const StringName& name : path.names()) {
+            if (!joined.empty()) joined += '/';
+            joined += name.str();
+        }
+        chain.emplace_back(joined);
+    }
+    chain.insert(chain.end(), path.subnames().begin(), path.subnames().end());
+    return chain;
+}
+
+}  // namespace
+
+Variant Object::get_indexed(const NodePath& path) const {
+    bool valid = false;
+    return get_indexed(path, valid);
+}
+
+Variant Object::get_indexed(const NodePath& path, bool& valid) const {
+    valid = false;
+    const std::vector<StringName> chain = property_chain(path);
+    if (chain.empty()) return {};
+    const PropertyRecord* record = ClassDB::get_property(get_class(), chain[0]);
+    if (!record || record->getter.empty()) return {};
+    Variant value = get(chain[0]);
+    valid = true;
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        value = variant_get_named(value, chain[i], valid);
+        if (!valid) return {};
+    }
+    return value;
+}
+
+bool Object::set_indexed(const NodePath& path, const Variant& value) {
+    const std::vector<StringName> chain = property_chain(path);
+    if (chain.empty()) return false;
+    if (chain.size() == 1) return set(chain[0], value);
+    if (!ClassDB::get_property(get_class(), chain[0])) return false;
+    // Read the values down the path, replace the last part, then write each
+    // container back into the one above it.
+    std::vector<Variant> stack{get(chain[0])};
+    bool valid = true;
+    for (std::size_t i = 1; i + 1 < chain.size(); ++i) {
+        stack.push_back(variant_get_named(stack.back(), chain[i], valid));
+        if (!valid) return false;
+    }
+    Variant part = value;
+    for (std::size_t i = chain.size() - 1; i > 0; --i) {
+        Variant container = stack[i - 1];
+        variant_set_named(container, chain[i], part, valid);
+        if (!valid) return false;
+        part = std::move(container);
+    }
+    return set(chain[0], part);
 }
 
 bool Object::has_property(const StringName& property) const {
@@ -311,6 +372,21 @@ void Object::free() {
     owned.reset();
 }
 
+void Object::free_after_call() {
+    if (borrow_ == 0) {
+        free();
+        return;
+    }
+    free_after_call_ = true;
+}
+
+void Object::finish_free_after_call() {
+    free_after_call_ = false;
+    const ObjectId id = id_;
+    _before_free_after_call();
+    if (ObjectDB::is_alive(id)) free();
+}
+
 void Object::_bind_methods(ClassBuilder<Object>& c) {
     c.method("get_class", &Object::get_class);
     c.method("is_class", &Object::is_class, {"class"});
@@ -326,6 +402,10 @@ void Object::_bind_methods(ClassBuilder<Object>& c) {
     c.method("has_signal", &Object::has_signal, {"signal"});
     c.method("get", &Object::get, {"property"});
     c.method("set", &Object::set, {"property", "value"});
+    c.method("get_indexed",
+             static_cast<Variant (Object::*)(const NodePath&) const>(&Object::get_indexed),
+             {"property_path"});
+    c.method("set_indexed", &Object::set_indexed, {"property_path", "value"});
     c.method("set_block_signals", &Object::set_block_signals, {"enable"});
     c.method("is_blocking_signals", &Object::is_blocking_signals);
 }

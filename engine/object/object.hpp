@@ -13,6 +13,7 @@
 #include "engine/object/error.hpp"
 #include "engine/object/object_db.hpp"
 #include "engine/object/object_id.hpp"
+#include "engine/variant/node_path.hpp"
 #include "engine/variant/variant.hpp"
 
 namespace engine {
@@ -94,11 +95,20 @@ public:
     std::vector<StringName> get_meta_list() const;
 
     // Properties by name, through their registered getter and setter. An
-    // unknown property, a missing accessor or a refused call reports an error
-    // and gives nil / false and changes nothing.
+    // unknown property gives nil / false silently, as scripts probing for a
+    // property expect; a missing accessor or a refused call reports an error,
+    // gives nil / false and changes nothing.
     Variant get(const StringName& property) const;
     bool set(const StringName& property, const Variant& value);
     bool has_property(const StringName& property) const;
+
+    // Properties and their parts by path: "modulate:a", "position:x",
+    // "region:position:y" (see variant_named.hpp for the parts of each type).
+    // A path that names nothing gives nil / false silently; `valid` says
+    // whether the path was found.
+    Variant get_indexed(const NodePath& path) const;
+    Variant get_indexed(const NodePath& path, bool& valid) const;
+    bool set_indexed(const NodePath& path, const Variant& value);
 
     // Methods by name, through the registered method binders.
     bool has_method(const StringName& method) const;
@@ -139,6 +149,11 @@ public:
     // (and nothing happens) for reference-counted objects, objects that the
     // object table does not own, and objects inside a call of their own.
     void free();
+    // Frees the object as soon as the call it is inside returns (at once
+    // when it is inside none): for an object that its container is freeing
+    // while one of its own methods runs.
+    void free_after_call();
+    bool is_free_after_call_pending() const { return free_after_call_; }
 
     // Borrow state of an extension instance: number of const calls running,
     // or -1 while a non-const call runs.
@@ -149,6 +164,9 @@ public:
 protected:
     // Runs in free(), before the destructor, while the object is still whole.
     virtual void _predelete() {}
+    // Runs when the call a free_after_call() waited for has returned, just
+    // before the object is freed.
+    virtual void _before_free_after_call() {}
     // Properties a class answers itself beyond its registered ones (the
     // controls' theme override paths): nothing when the name is not one of
     // them; otherwise whether the value was taken (a refusal reports why).
@@ -168,6 +186,8 @@ private:
         std::vector<StringName> user_arguments;
         std::vector<Connection> connections;
     };
+    // Frees the object whose free_after_call() waited for its call (BorrowGuard).
+    void finish_free_after_call();
     SignalSlot* find_slot(const StringName& signal);
     const SignalSlot* find_slot(const StringName& signal) const;
 
@@ -175,6 +195,7 @@ private:
     std::vector<std::pair<StringName, Variant>> metadata_;
     std::vector<std::pair<StringName, SignalSlot>> signals_;
     bool block_signals_ = false;
+    bool free_after_call_ = false;
     mutable int borrow_ = 0;
     // Whether the class is an extension class: -1 until the class is found
     // registered, then 0 or 1 (a class never changes its kind).

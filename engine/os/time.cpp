@@ -24,6 +24,11 @@ std::uint64_t Time::get_ticks_usec() const {
     return system_usec();
 }
 
+double Time::get_unix_time_from_system() const {
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(since_epoch).count();
+}
+
 void Time::use_manual_clock(std::uint64_t start_usec) {
     manual_usec_.store(start_usec, std::memory_order_relaxed);
     manual_.store(true, std::memory_order_release);

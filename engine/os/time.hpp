@@ -17,6 +17,9 @@ class Time {
 
     std::uint64_t get_ticks_usec() const;
     std::uint64_t get_ticks_msec() const { return get_ticks_usec() / 1000; }
+    // Seconds since 1970-01-01 UTC from the system's wall clock, with the
+    // fraction; the manual clock does not affect it.
+    double get_unix_time_from_system() const;
 
     // Freezes the clock at `start_usec`; from then on it moves only through
     // advance_manual_clock.

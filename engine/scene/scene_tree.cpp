@@ -14,6 +14,7 @@
 #include "engine/output/output_sink.hpp"
 #include "engine/scene/canvas_item.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/tween.hpp"
 #include "engine/scene/window.hpp"
 
 namespace engine {
@@ -107,13 +108,34 @@ void SceneTree::process_frame(double delta) {
     engine->begin_process_frame(delta);
     for (const ObjectId id : tree_order()) {
         Node* node = live_node(id);
+        if (node && node->tree_ == this && node->process_internal_) {
+            node->process_internal(delta);
+            node = live_node(id);
+        }
         if (node && node->tree_ == this && node->process_) {
             call_virtual(*node, "_process", &Node::_process, delta);
         }
     }
     engine->end_process_frame();
     MessageQueue::get_singleton()->flush_calls();
+    process_tweens(delta);
     MessageQueue::get_singleton()->flush_frees();
+}
+
+Ref<Tween> SceneTree::create_tween() {
+    Ref<Tween> tween = make_ref<Tween>();
+    tween->valid_ = true;
+    tweens_.push_back(tween);
+    return tween;
+}
+
+void SceneTree::process_tweens(double delta) {
+    // Tweens made by the callbacks of this pass start in the next frame.
+    const std::vector<Ref<Tween>> running = tweens_;
+    for (const Ref<Tween>& tween : running) {
+        if (!tween->step(delta)) tween->dead_ = true;
+    }
+    std::erase_if(tweens_, [](const Ref<Tween>& tween) { return tween->dead_; });
 }
 
 void SceneTree::redraw_pass() {
@@ -190,6 +212,7 @@ void SceneTree::finalize() {
         root_ = nullptr;
     }
     MessageQueue::get_singleton()->flush_frees();
+    tweens_.clear();
 }
 
 void SceneTree::_bind_methods(ClassBuilder<SceneTree>& c) {
@@ -199,6 +222,7 @@ void SceneTree::_bind_methods(ClassBuilder<SceneTree>& c) {
     c.method("get_current_scene", &SceneTree::get_current_scene);
     c.method("set_current_scene", &SceneTree::set_current_scene, {"child_node"});
     c.property("current_scene", "get_current_scene", "set_current_scene");
+    c.method("create_tween", &SceneTree::create_tween);
 }
 
 }  // namespace engine

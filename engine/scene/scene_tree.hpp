@@ -6,10 +6,12 @@
 
 #include "engine/main/main_loop.hpp"
 #include "engine/object/handle.hpp"
+#include "engine/object/ref.hpp"
 
 namespace engine {
 
 class Node;
+class Tween;
 class Window;
 
 // The scene tree: the root window with everything under it, and the frame
@@ -26,7 +28,8 @@ class Window;
 //      on every physics-processing node in tree order, then runs the
 //      deferred calls, then the deferred frees;
 //   3. the process frame: _process with the frame time on every processing
-//      node in tree order, then the deferred calls, then the deferred frees;
+//      node in tree order, then the deferred calls, then one step of every
+//      running tween, then the deferred frees;
 //   4. the current camera sets the viewport's canvas transform;
 //   5. the redraw pass: _draw on every canvas item that queued a redraw and
 //      is visible, in tree order.
@@ -67,6 +70,12 @@ class SceneTree : public MainLoop {
     double get_process_delta_time() const { return process_delta_; }
     double get_physics_process_delta_time() const { return physics_delta_; }
 
+    // A tween run by this tree, bound to no node (Node::create_tween binds
+    // one); the tree keeps it until it finishes or is killed.
+    Ref<Tween> create_tween();
+    // The tweens the tree is keeping, in creation order.
+    const std::vector<Ref<Tween>>& get_processed_tweens() const { return tweens_; }
+
     // Runs after the redraw pass of every frame with the frame's index (from
     // 0); the renderer hooks in here to capture frames. There is none by
     // default, so nothing is rendered unless asked.
@@ -80,6 +89,7 @@ class SceneTree : public MainLoop {
     void physics_frame(double step);
     void process_frame(double delta);
     void redraw_pass();
+    void process_tweens(double delta);
     // Every node of the tree in tree order (a node before its children,
     // siblings in order), by id so that callbacks may free any of them.
     std::vector<ObjectId> tree_order() const;
@@ -95,6 +105,7 @@ class SceneTree : public MainLoop {
     double physics_delta_ = 0.0;
     double physics_accumulator_ = 0.0;
     double clock_carry_usec_ = 0.0;
+    std::vector<Ref<Tween>> tweens_;
     FrameDrawnHook frame_drawn_hook_;
     std::uint64_t frames_drawn_ = 0;
 };

@@ -138,8 +138,11 @@ TEST_F(BindingTest, PropertiesGoThroughTheirAccessors) {
 
     EXPECT_FALSE(gadget->set("title", "x"));
     EXPECT_THAT(out->errors().back(), HasSubstr("TestGadget::set: the property 'title' is read-only"));
+    // Unknown properties are silent, as scripts probing for one expect.
+    const std::size_t errors = out->errors().size();
     EXPECT_TRUE(gadget->get("missing").is_nil());
-    EXPECT_THAT(out->errors().back(), HasSubstr("the class has no property 'missing'"));
+    EXPECT_FALSE(gadget->set("missing", 1));
+    EXPECT_EQ(out->errors().size(), errors);
 }
 
 TEST_F(BindingTest, ExtensionMethodShadowsTheBaseMethod) {

@@ -61,8 +61,8 @@ class TreeProbe : public engine::Node {
     static void _bind_methods(engine::ClassBuilder<TreeProbe>& c);
 };
 
-// A node that registers none of its callbacks beyond _ready: nothing
-// switches its processing on.
+// A node that overrides _process without registering it (and registers
+// only _ready): its processing is switched on by the override alone.
 class QuietProbe : public engine::Node {
     VX_CLASS(QuietProbe, engine::Node)
 

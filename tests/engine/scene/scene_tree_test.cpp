@@ -33,10 +33,18 @@ TEST_F(SceneTreeTest, ProcessingRunsInTreeOrder) {
     EXPECT_THAT(logged("process:"), ElementsAre("R", "X", "X1", "X2", "Y"));
 }
 
-TEST_F(SceneTreeTest, OnlyRegisteredOrEnabledCallbacksRun) {
+TEST_F(SceneTreeTest, OverriddenRegisteredOrEnabledCallbacksRun) {
+    // QuietProbe overrides _process in C++ without registering it, and
+    // overrides none of the other processing callbacks.
     auto* quiet = make<QuietProbe>("Quiet");
     root()->add_child(quiet);
-    EXPECT_FALSE(quiet->is_processing());
+    EXPECT_TRUE(quiet->is_processing());
+    EXPECT_FALSE(quiet->is_physics_processing());
+    EXPECT_FALSE(quiet->is_processing_input());
+    frame();
+    EXPECT_THAT(logged("process:"), ElementsAre("Quiet"));
+    quiet->set_process(false);
+    callback_log().clear();
     frame();
     EXPECT_THAT(logged("process:"), IsEmpty());
     quiet->set_process(true);
