@@ -301,6 +301,7 @@ bool VariantParser::parse_value_at(Variant& out, int depth) {
     if (c == '-' || c == '+' || (c >= '0' && c <= '9') || c == '.') return parse_number(out);
     if (!is_identifier_start(c)) return fail(fmt::format("unexpected character '{}'", c));
 
+    const int name_line = line_;
     String name;
     parse_identifier(name);
     if (name == "true") {
@@ -321,7 +322,7 @@ bool VariantParser::parse_value_at(Variant& out, int depth) {
         return parse_typed_dictionary(out, depth + 1);
     } else {
         skip_blanks();
-        if (peek() != '(') return fail(fmt::format("unknown identifier '{}'", name));
+        if (peek() != '(') return fail_at(name_line, fmt::format("unknown identifier '{}'", name));
         ++pos_;
         return parse_constructor(name, out, depth + 1);
     }
@@ -341,7 +342,7 @@ bool VariantParser::parse_array_items(Array& out, int depth) {
             return fail(fmt::format("array of more than {} elements", kMaxElements));
         Variant item;
         if (!parse_value_at(item, depth)) return false;
-        if (!out.push_back(item)) {
+        if (!out.can_hold(item) || !out.push_back(item)) {
             return fail(fmt::format("a {} does not belong in this typed array", item.type_name()));
         }
         skip_blanks();
