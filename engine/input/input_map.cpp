@@ -51,6 +51,73 @@ void InputMap::clear() {
     index_.clear();
 }
 
+namespace {
+
+struct BuiltinAction {
+    const char* name;
+    std::vector<KeyBinding> keys;
+};
+
+constexpr KeyModifiers kShift{true, false, false, false};
+constexpr KeyModifiers kCtrl{false, true, false, false};
+constexpr KeyModifiers kCtrlShift{true, true, false, false};
+
+// The engine's built-in GUI actions and their default keys.
+const std::vector<BuiltinAction>& builtin_actions() {
+    static const std::vector<BuiltinAction> table = {
+        {"ui_accept", {{KEY_ENTER, {}}, {KEY_KP_ENTER, {}}, {KEY_SPACE, {}}}},
+        {"ui_select", {{KEY_SPACE, {}}}},
+        {"ui_cancel", {{KEY_ESCAPE, {}}}},
+        {"ui_focus_next", {{KEY_TAB, {}}}},
+        {"ui_focus_prev", {{KEY_TAB, kShift}}},
+        {"ui_left", {{KEY_LEFT, {}}}},
+        {"ui_right", {{KEY_RIGHT, {}}}},
+        {"ui_up", {{KEY_UP, {}}}},
+        {"ui_down", {{KEY_DOWN, {}}}},
+        {"ui_page_up", {{KEY_PAGEUP, {}}}},
+        {"ui_page_down", {{KEY_PAGEDOWN, {}}}},
+        {"ui_home", {{KEY_HOME, {}}}},
+        {"ui_end", {{KEY_END, {}}}},
+        {"ui_cut", {{KEY_X, kCtrl}, {KEY_DELETE, kShift}}},
+        {"ui_copy", {{KEY_C, kCtrl}, {KEY_INSERT, kCtrl}}},
+        {"ui_paste", {{KEY_V, kCtrl}, {KEY_INSERT, kShift}}},
+        {"ui_undo", {{KEY_Z, kCtrl}}},
+        {"ui_redo", {{KEY_Z, kCtrlShift}, {KEY_Y, kCtrl}}},
+        {"ui_text_backspace", {{KEY_BACKSPACE, {}}, {KEY_BACKSPACE, kShift}}},
+        {"ui_text_backspace_word", {{KEY_BACKSPACE, kCtrl}}},
+        {"ui_text_delete", {{KEY_DELETE, {}}}},
+        {"ui_text_delete_word", {{KEY_DELETE, kCtrl}}},
+        {"ui_text_newline", {{KEY_ENTER, {}}, {KEY_KP_ENTER, {}}}},
+        {"ui_text_submit", {{KEY_ENTER, {}}, {KEY_KP_ENTER, {}}}},
+        {"ui_text_caret_left", {{KEY_LEFT, {}}}},
+        {"ui_text_caret_right", {{KEY_RIGHT, {}}}},
+        {"ui_text_caret_up", {{KEY_UP, {}}}},
+        {"ui_text_caret_down", {{KEY_DOWN, {}}}},
+        {"ui_text_caret_line_start", {{KEY_HOME, {}}}},
+        {"ui_text_caret_line_end", {{KEY_END, {}}}},
+        {"ui_text_select_all", {{KEY_A, kCtrl}}},
+        {"ui_text_indent", {{KEY_TAB, {}}}},
+    };
+    return table;
+}
+
+}  // namespace
+
+void InputMap::load_default() {
+    for (const BuiltinAction& action : builtin_actions()) {
+        if (find(StringName(action.name))) continue;
+        add_action(StringName(action.name));
+        for (const KeyBinding& key : action.keys) action_add_binding(StringName(action.name), key);
+    }
+}
+
+bool InputMap::is_builtin_action(const StringName& action) {
+    const auto& table = builtin_actions();
+    return std::any_of(table.begin(), table.end(), [&](const BuiltinAction& entry) {
+        return action == StringName(entry.name);
+    });
+}
+
 void InputMap::action_add_binding(const StringName& action, const InputBinding& binding) {
     Action* entry = find(action);
     if (!entry) {

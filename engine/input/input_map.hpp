@@ -24,6 +24,12 @@ class InputMap {
     // In the order the actions were added.
     std::vector<StringName> get_actions() const;
     void clear();
+    // Adds the engine's built-in "ui_*" actions (ui_accept, ui_cancel, the
+    // arrows, focus moves and the text-editing keys) with their default keys;
+    // actions that exist already are left as they are.
+    void load_default();
+    // Whether the action is one of the built-in ones.
+    static bool is_builtin_action(const StringName& action);
 
     // Adds a binding to an existing action (errors for an unknown one); a
     // binding the action already has is not added twice.

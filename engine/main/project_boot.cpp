@@ -36,7 +36,10 @@ Node* create_node(const String& class_name, const String& what) {
 void load_input_actions(const ProjectConfig& config) {
     InputMap* map = InputMap::get_singleton();
     map->clear();
+    map->load_default();
     for (const ProjectInputAction& action : config.input_actions) {
+        // A project's own definition of a built-in action replaces its keys.
+        if (InputMap::is_builtin_action(action.name)) map->action_erase_bindings(action.name);
         map->add_action(action.name);
         for (const InputBinding& binding : action.bindings)
             map->action_add_binding(action.name, binding);
