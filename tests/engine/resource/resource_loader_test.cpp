@@ -219,10 +219,12 @@ TEST_F(ResourceLoaderTest, InstancesShareASubResourceUntilOneDuplicatesIt) {
         return root->get_node_as<ResTestPanel>(path)->get_tint();
     };
     Ref<ResTestTint> shared = tint(first, ".");
+    EXPECT_EQ(tint(second, "."), shared) << "plain sub-resources are shared by all instances";
 
     Ref<ResTestTint> own = shared->duplicate().cast<ResTestTint>();
     own->set_color(Color(0, 0, 0, 1));
     first->get_node_as<ResTestPanel>(".")->set_tint(own);
+    EXPECT_EQ(tint(second, "."), shared);
     EXPECT_EQ(shared->get_color(), Color(1, 0, 0, 1)) << "the duplicate changed alone";
 
     // Local-to-scene ones are copied per instance, and shared inside it.

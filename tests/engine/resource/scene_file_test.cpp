@@ -61,6 +61,8 @@ TEST_F(SceneFileTest, ExternalAndEmbeddedResources) {
     Node* again = instantiate("res://ext_and_sub.tscn");
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, root);
+    EXPECT_EQ(again->get_node_as<ResTestPanel>("Own")->get_tint(), outer)
+        << "instances of one loaded scene share its sub-resources";
     EXPECT_THAT(out->errors(), IsEmpty());
 }
 
