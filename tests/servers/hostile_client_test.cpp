@@ -159,7 +159,15 @@ TEST(HostileClients, EachEndsOnlyItsOwnSessionWhileANormalClientPlays) {
         normal_client_joins(servers, "AfterFlood");
     }
 
-    EXPECT_EQ(servers.zone().log().open_count(), 50u + 1u) << "the idle ones and the undecodable one";
+    // Every other client has gone by now; the idle ones are still served.
+    EXPECT_TRUE(servers.zone().log().wait(
+        [](const auto&, const auto& sessions) {
+            std::size_t open = 0;
+            for (const auto& s : sessions) open += s.open() ? 1 : 0;
+            return open == 50;
+        },
+        test::kWait));
+    for (std::size_t i = 0; i < 50; ++i) EXPECT_TRUE(servers.zone().log().sessions()[i].open());
 }
 
 }  // namespace
