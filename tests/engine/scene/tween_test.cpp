@@ -192,6 +192,7 @@ TEST_F(TweenTest, HaltsOutsideTheTreeAndDiesWithItsNode) {
 }
 
 TEST_F(TweenTest, NothingRunsAfterACallbackFreesTheBoundNode) {
+    const engine::ObjectId target_id = target->get_instance_id();
     TweenTarget* other = make<TweenTarget>("Other");
     root()->add_child(other);
     Ref<Tween> tween = target->create_tween();
@@ -202,7 +203,7 @@ TEST_F(TweenTest, NothingRunsAfterACallbackFreesTheBoundNode) {
     tween->parallel()->tween_callback(Callable(other, "note").bind("after"));
     run(0.1);
     EXPECT_TRUE(other->notes.empty()) << "the parallel callback after the free must not run";
-    EXPECT_FALSE(engine::ObjectDB::is_alive(target->get_instance_id()));
+    EXPECT_FALSE(engine::ObjectDB::is_alive(target_id));
     target = nullptr;
     run(0.1);
     EXPECT_TRUE(other->notes.empty());
