@@ -10,10 +10,6 @@
 
 namespace engine {
 
-void Control::set_size(Vector2 size) {
-    size_ = Vector2(std::max(size.x, 0.0f), std::max(size.y, 0.0f));
-}
-
 void Control::set_focus_mode(FocusMode mode) {
     focus_mode_ = mode;
     if (mode == FOCUS_NONE) release_focus();
@@ -97,19 +93,13 @@ void Control::exit_tree_internal() {
 void Control::visibility_changed_internal() {
     CanvasItem::visibility_changed_internal();
     if (!is_visible_in_tree()) release_focus();
+    // A shown or hidden child changes its container's layout.
+    notify_parent_container();
 }
 
 void Control::_bind_methods(ClassBuilder<Control>& c) {
     c.doc("A user-interface element with a rectangle, mouse input and keyboard focus.");
-    c.method("get_position", &Control::get_position);
-    c.method("set_position", &Control::set_position, {"position"});
-    c.property("position", "get_position", "set_position");
-    c.method("get_size", &Control::get_size);
-    c.method("set_size", &Control::set_size, {"size"});
-    c.property("size", "get_size", "set_size");
-    c.method("get_global_position", &Control::get_global_position);
-    c.method("get_rect", &Control::get_rect);
-    c.method("get_global_rect", &Control::get_global_rect);
+    bind_layout_methods(c);
     c.method("grab_focus", &Control::grab_focus);
     c.method("release_focus", &Control::release_focus);
     c.method("has_focus", &Control::has_focus);
@@ -117,6 +107,7 @@ void Control::_bind_methods(ClassBuilder<Control>& c) {
     c.virtual_method("_gui_input", &Control::_gui_input, {"event"});
     c.signal("focus_entered");
     c.signal("focus_exited");
+    bind_theme_methods(c);
 
     // GUI input: focus mode, mouse filter, clipping, hover and drag and drop.
     c.method("get_focus_mode", &Control::get_focus_mode);

@@ -69,7 +69,10 @@ void Viewport::set_size(Vector2 size) {
         push_error("Viewport::set_size: the size must be at least 1x1");
         return;
     }
+    if (size == size_) return;
     size_ = size;
+    // Controls anchored to the visible rectangle follow it.
+    if (is_inside_tree()) Control::viewport_size_changed(*this);
 }
 
 Control* Viewport::gui_get_focus_owner() const {

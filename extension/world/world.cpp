@@ -59,6 +59,7 @@ void VxWorld::_bind_methods(engine::ClassBuilder<VxWorld>& c) {
     c.virtual_method("_ready", &VxWorld::_ready);
     // Families of engine-visible methods in their fixed order; each family
     // registers its methods in its own order.
+    bind_zone_methods(c);
     bind_session_methods(c);
     bind_outbox_methods(c);
     bind_hangar_methods(c);

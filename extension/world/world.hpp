@@ -13,6 +13,7 @@
 #include "core/def/registry.hpp"
 #include "core/protocol/client_msg.hpp"
 #include "core/protocol/player_account.hpp"
+#include "core/protocol/server_msg.hpp"
 #include "core/protocol/zone_entry.hpp"
 #include "core/state/hash_map.hpp"
 #include "core/state/local_player.hpp"
@@ -106,6 +107,18 @@ class VxWorld : public engine::Node {
     void report_hit(FireId projectile, const CombatId& target) const;
     void report_special_used(const CombatId& shooter, const std::string& special_id, FireId projectile,
                              float x, float y, float speed, float heading) const;
+
+    // --- zone description, snapshot and clearing ---
+    void set_map_size(float size);
+    float map_size() const;
+    void clear();
+    // Not engine-visible: clears, then takes the zone's extent.
+    void apply_zone_info(const ServerMsg::ZoneInfo& info);
+
+    // --- projectile visuals (not engine-visible) ---
+    // Removes the visual of `fire_id`: a node with a "detonate" method is
+    // asked to detonate (and frees itself), any other is freed.
+    void remove_projectile_visual(std::uint64_t fire_id);
 
     // --- session ---
     std::int64_t get_local_player_id() const;
@@ -338,6 +351,7 @@ class VxWorld : public engine::Node {
   private:
     // The registration of each family of engine-visible methods, called in
     // the family order by _bind_methods.
+    static void bind_zone_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_session_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_outbox_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_hangar_methods(engine::ClassBuilder<VxWorld>& c);
