@@ -16,6 +16,8 @@
 #include "engine/output/output_sink.hpp"
 #include "engine/project/project_config.hpp"
 #include "engine/project/project_settings.hpp"
+#include "engine/resource/packed_scene.hpp"
+#include "engine/resource/resource_loader.hpp"
 #include "engine/render/frame_capture.hpp"
 #include "engine/render/png_frame_writer.hpp"
 #include "engine/scene/scene_tree.hpp"
@@ -62,6 +64,7 @@ bool parse_number(std::string_view text, Number& out) {
 
 String host_usage() {
     return "usage: vx_host --project DIR [--frames N] [--extension PATH | --no-extension]\n"
+           "               [--scene PATH]\n"
            "               [--fixed-fps N] [--max-fps N] [--capture DIR [--capture-every N]]\n"
            "  --project DIR     the game project folder (holding project.cfg)\n"
            "  --frames N        stop after N frames (0: run until the game quits)\n"
@@ -71,6 +74,7 @@ String host_usage() {
            "                    for real time unless --max-fps is given\n"
            "  --max-fps N       hold frames to N per second of real time (0: no limit;\n"
            "                    default 60 for real-time frames)\n"
+           "  --scene PATH      run this scene file (res://...) as the main scene\n"
            "  --capture DIR     render frames and write them to DIR as frame_000000.png, ...\n"
            "  --capture-every N capture every Nth frame only (N >= 1; default 1)\n";
 }
@@ -115,6 +119,14 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string_view
             }
             (fixed ? options.fixed_fps : options.max_fps) = number;
             if (!fixed) options.max_fps_given = true;
+        } else if (arg == "--scene"sv) {
+            const auto text = value();
+            if (!text) return std::nullopt;
+            if (!String(*text).starts_with("res://")) {
+                error = "--scene needs a res:// scene path, got \"" + String(*text) + "\"";
+                return std::nullopt;
+            }
+            options.scene = String(*text);
         } else if (arg == "--capture"sv) {
             const auto text = value();
             if (!text) return std::nullopt;
@@ -209,6 +221,21 @@ int Host::run() {
     if (!config) return 1;
     ProjectSettings::get_singleton()->set_resource_path(options_.project);
     if (!load_extension()) return 1;
+    ProjectConfig run_config = *config;
+    if (!options_.scene.empty()) run_config.main_scene = options_.scene;
+    // A scene file is loaded before the tree starts, so a broken one ends
+    // the run before the first frame; the loaded scene stays cached while
+    // `main_scene` holds it, and the boot instances that copy.
+    Ref<Resource> main_scene;
+    if (is_scene_path(run_config.main_scene)) {
+        main_scene = ResourceLoader::load(run_config.main_scene);
+        if (!cast_to<PackedScene>(main_scene.ptr())) {
+            push_error("main scene " + run_config.main_scene + ": the scene does not load");
+            unload_extension();
+            ProjectSettings::get_singleton()->set_resource_path("");
+            return 1;
+        }
+    }
 
     StopSignals stop_signals;
     int status = 0;
@@ -217,7 +244,7 @@ int Host::run() {
     if (fixed) Time::get_singleton()->use_manual_clock(0);
     {
         SceneTree tree;
-        boot_project(tree, *config);
+        boot_project(tree, run_config);
         std::optional<FrameCapture> capture;
         if (capture_writer) {
             capture.emplace(tree, capture_writer,

@@ -33,6 +33,10 @@ struct HostOptions {
     // --capture DIR: after the redraw pass of every capture_every-th frame
     // (from frame 0), the frame is rendered at the viewport size and written
     // to DIR as "frame_000123.png". A folder that cannot be written exits 2.
+    // --scene PATH: this scene file ("res://...") is the main scene of this
+    // run instead of the project's own. A main scene file that does not
+    // load ends the run with 1 before the first frame.
+    String scene;
     String capture_dir;
     std::int64_t capture_every = 1;
     bool help = false;

@@ -4,6 +4,8 @@
 #include "engine/main/engine.hpp"
 #include "engine/object/class_db.hpp"
 #include "engine/output/output_sink.hpp"
+#include "engine/resource/packed_scene.hpp"
+#include "engine/resource/resource_loader.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/window.hpp"
@@ -31,7 +33,19 @@ Node* create_node(const String& class_name, const String& what) {
     return node;
 }
 
+// The root of a new instance of the scene file at `path`; nullptr (with an
+// error naming the file) when it does not load or is not a scene.
+Node* instance_scene(const String& path) {
+    const Ref<Resource> loaded = ResourceLoader::load(path);
+    const PackedScene* scene = cast_to<PackedScene>(loaded.ptr());
+    Node* root = scene ? scene->instantiate() : nullptr;
+    if (!root) push_error("main scene " + path + ": the scene does not load");
+    return root;
+}
+
 }  // namespace
+
+bool is_scene_path(const String& main_scene) { return main_scene.starts_with("res://"); }
 
 void load_input_actions(const ProjectConfig& config) {
     InputMap* map = InputMap::get_singleton();
@@ -65,7 +79,8 @@ Node* boot_project(SceneTree& tree, const ProjectConfig& config) {
     tree.initialize();
 
     if (config.main_scene.empty()) return nullptr;
-    Node* scene = create_node(config.main_scene, "main scene");
+    Node* scene = is_scene_path(config.main_scene) ? instance_scene(config.main_scene)
+                                                   : create_node(config.main_scene, "main scene");
     if (!scene) return nullptr;
     const ObjectId id = scene->get_instance_id();
     root->add_child(scene);

@@ -18,6 +18,11 @@ void load_input_actions(const ProjectConfig& config);
 // then adds the main scene, which becomes the current scene. An autoload or
 // main scene whose class is not registered, cannot be created or is not a
 // node is skipped with a warning. Returns the main scene, nullptr without one.
+// The main scene may also be a scene file ("res://..."), instanced in
+// place of a class.
 Node* boot_project(SceneTree& tree, const ProjectConfig& config);
+
+// Whether a main scene names a scene file rather than a class.
+bool is_scene_path(const String& main_scene);
 
 }  // namespace engine

@@ -143,8 +143,8 @@ class Parser {
         if (key == "name"sv) {
             config_.name = String(value);
         } else if (key == "main_scene"sv) {
-            if (!value.empty() && !valid_identifier(value)) {
-                warn("main_scene \"" + String(value) + "\" is not a class name");
+            if (!value.empty() && !valid_identifier(value) && !value.starts_with("res://")) {
+                warn("main_scene \"" + String(value) + "\" is neither a class name nor a res:// scene");
                 return;
             }
             config_.main_scene = String(value);

@@ -60,6 +60,7 @@ TEST(HostOptionsTest, BadCommandLinesSayWhy) {
         {{"--project", "p", "--fixed-fps", "0"}, "--fixed-fps"},
         {{"--project", "p", "--max-fps", "nan"}, "--max-fps"},
         {{"--project", "p", "--bogus"}, "unknown option \"--bogus\""},
+        {{"--project", "p", "--scene", "main.tscn"}, "--scene needs a res:// scene path"},
         {{"--project", "p", "--no-extension", "--extension", "x.so"}, "exclude each other"},
     };
     for (const Case& c : cases) {
@@ -153,6 +154,38 @@ TEST_F(HostRunTest, FrameLimitEndsTheRunWithZero) {
 TEST_F(HostRunTest, AQuitCodeTheSystemWouldCutBecomesOne) {
     Quitter::quit_code = 256;
     EXPECT_EQ(run(100), 1);
+}
+
+TEST_F(HostRunTest, TheMainSceneMayBeASceneFileAndScenesReplaceItForOneRun) {
+    std::ofstream(folder / "main.tscn") << "[gd_scene format=3]\n\n[node name=\"Main\" type=\"Quitter\"]\n";
+    std::ofstream(folder / "project.cfg") << "[application]\nmain_scene = res://main.tscn\n";
+    EXPECT_EQ(run(100), 7);
+    EXPECT_EQ(Quitter::frames_seen, 3);
+
+    // --scene replaces the project's main scene for one run.
+    std::ofstream(folder / "project.cfg") << "[application]\nmain_scene = TreeProbe\n";
+    Quitter::frames_seen = 0;
+    HostOptions options;
+    options.project = folder.string();
+    options.frames = 100;
+    options.no_extension = true;
+    options.fixed_fps = 60.0;
+    options.scene = "res://main.tscn";
+    EXPECT_EQ(Host(options).run(), 7);
+    EXPECT_EQ(Quitter::frames_seen, 3);
+}
+
+TEST_F(HostRunTest, AMainSceneThatDoesNotLoadEndsTheRunBeforeTheFirstFrame) {
+    std::ofstream(folder / "broken.tscn") << "[gd_scene format=3]\n\n[node name=\"Main\" type=\"NoSuchClass\"]\n";
+    for (const char* scene : {"res://broken.tscn", "res://missing.tscn"}) {
+        std::ofstream(folder / "project.cfg") << "[application]\nmain_scene = " << scene << "\n";
+        Quitter::frames_seen = 0;
+        out->clear();
+        EXPECT_EQ(run(100), 1) << scene;
+        EXPECT_EQ(Quitter::frames_seen, 0);
+        ASSERT_FALSE(out->errors().empty());
+        EXPECT_THAT(out->errors().back(), HasSubstr(scene));
+    }
 }
 
 TEST_F(HostRunTest, MissingProjectOrExtensionFails) {

@@ -122,7 +122,7 @@ TEST(ProjectConfigTest, BadLinesAreSkippedWithAWarningAndTheRestCounts) {
         {"[display]\nwidth = -5", "from 1 to 16384"},
         {"[graphics]\nvsync = on", "unknown section [graphics]"},
         {"[application\nname = x", "closing \"]\""},
-        {"[application]\nmain_scene = res://main.tscn", "not a class name"},
+        {"[application]\nmain_scene = main.tscn", "neither a class name nor a res:// scene"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> warnings;
