@@ -114,4 +114,14 @@ void Container::_bind_methods(ClassBuilder<Container>& c) {
     c.signal("sort_children");
 }
 
+Vector2 Container::largest_child_minimum_plus(const std::array<float, 4>& margins) const {
+    Vector2 largest;
+    for (const Control* child : get_sortable_children()) {
+        const Vector2 minimum = child->get_combined_minimum_size();
+        largest = Vector2(std::max(largest.x, minimum.x), std::max(largest.y, minimum.y));
+    }
+    return Vector2(std::min(largest.x + margins[SIDE_LEFT] + margins[SIDE_RIGHT], kMaxExtent),
+                   std::min(largest.y + margins[SIDE_TOP] + margins[SIDE_BOTTOM], kMaxExtent));
+}
+
 }  // namespace engine

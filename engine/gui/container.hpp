@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +45,10 @@ class Container : public Control {
     // A theme constant of the container's class (separation, margins), never
     // below 0 and kept within the pixel range.
     float get_layout_constant(const StringName& name) const;
+    // The largest combined minimum of the sortable children plus the four
+    // margins (indexed by side), kept within the pixel range: the minimum
+    // of a container that places every child in one inner rectangle.
+    Vector2 largest_child_minimum_plus(const std::array<float, 4>& margins) const;
 
     bool lays_out_children() const override { return true; }
     void size_changed_internal() override { queue_sort(); }

@@ -12,14 +12,7 @@ std::array<float, 4> MarginContainer::margins() const {
 }
 
 Vector2 MarginContainer::get_minimum_size() const {
-    const std::array<float, 4> m = margins();
-    Vector2 largest;
-    for (const Control* child : get_sortable_children()) {
-        const Vector2 minimum = child->get_combined_minimum_size();
-        largest = Vector2(std::max(largest.x, minimum.x), std::max(largest.y, minimum.y));
-    }
-    return Vector2(std::min(largest.x + m[SIDE_LEFT] + m[SIDE_RIGHT], kMaxExtent),
-                   std::min(largest.y + m[SIDE_TOP] + m[SIDE_BOTTOM], kMaxExtent));
+    return largest_child_minimum_plus(margins());
 }
 
 void MarginContainer::sort_children() {

@@ -25,12 +25,8 @@ void ProjectSettings::set_resource_path(std::string_view folder) {
     resource_path_ = std::move(text);
 }
 
-std::string ProjectSettings::globalize_path(std::string_view path) const {
-    if (!is_resource_path(path)) return std::string(path);
-    if (resource_path_.empty()) return {};
-
-    // Fold the relative part segment by segment; a ".." with nothing left to
-    // pop would leave the project folder.
+std::optional<std::vector<std::string_view>> ProjectSettings::fold_resource_segments(std::string_view path) {
+    // A ".." with nothing left to pop would leave the project folder.
     std::vector<std::string_view> segments;
     std::string_view rest = path.substr(6);
     while (!rest.empty()) {
@@ -39,14 +35,23 @@ std::string ProjectSettings::globalize_path(std::string_view path) const {
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
         if (segment.empty() || segment == ".") continue;
         if (segment == "..") {
-            if (segments.empty()) return {};
+            if (segments.empty()) return std::nullopt;
             segments.pop_back();
             continue;
         }
         segments.push_back(segment);
     }
+    return segments;
+}
+
+std::string ProjectSettings::globalize_path(std::string_view path) const {
+    if (!is_resource_path(path)) return std::string(path);
+    if (resource_path_.empty()) return {};
+
+    const auto segments = fold_resource_segments(path);
+    if (!segments) return {};
     std::string out = resource_path_;
-    for (const std::string_view segment : segments) {
+    for (const std::string_view segment : *segments) {
         if (out.empty() || out.back() != '/') out += '/';
         out += segment;
     }

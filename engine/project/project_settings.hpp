@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -24,6 +26,10 @@ class ProjectSettings {
     std::string globalize_path(std::string_view path) const;
 
     static bool is_resource_path(std::string_view path) { return path.starts_with("res://"); }
+    // The segments of a "res://" path after folding "." and ".." and empty
+    // segments; nothing when a ".." would climb above the project folder.
+    // The views point into `path`.
+    static std::optional<std::vector<std::string_view>> fold_resource_segments(std::string_view path);
 
   private:
     ProjectSettings() = default;

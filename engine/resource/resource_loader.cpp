@@ -72,24 +72,12 @@ bool matches_hint(const Resource& resource, const String& type_hint, const Strin
 
 String ResourceLoader::normalize_path(const String& path) {
     if (!ProjectSettings::is_resource_path(path)) return path;
-    std::vector<std::string_view> segments;
-    std::string_view rest = std::string_view(path).substr(6);
-    while (!rest.empty()) {
-        const std::size_t slash = rest.find('/');
-        const std::string_view segment = rest.substr(0, slash);
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        if (segment.empty() || segment == ".") continue;
-        if (segment == "..") {
-            if (segments.empty()) return {};
-            segments.pop_back();
-            continue;
-        }
-        segments.push_back(segment);
-    }
+    const auto segments = ProjectSettings::fold_resource_segments(path);
+    if (!segments) return {};
     String out = "res://";
-    for (std::size_t i = 0; i < segments.size(); ++i) {
+    for (std::size_t i = 0; i < segments->size(); ++i) {
         if (i) out += '/';
-        out += segments[i];
+        out += (*segments)[i];
     }
     return out;
 }
