@@ -4,6 +4,7 @@
 
 #include "engine/object/class_db.hpp"
 #include "engine/output/output_sink.hpp"
+#include "engine/resource/dynamic_property_registry.hpp"
 #include "engine/scene/control.hpp"
 #include "engine/theme/default_theme.hpp"
 
@@ -182,6 +183,12 @@ std::int64_t Control::get_theme_default_font_size() const {
 }
 
 void Control::bind_theme_methods(ClassBuilder<Control>& c) {
+    // The override paths are answered by _set/_get rather than registered one
+    // by one; declaring their prefixes lets scene files set any item name.
+    for (std::int64_t kind = 0; kind < THEME_DATA_TYPE_MAX; ++kind) {
+        DynamicPropertyRegistry::add_prefix(Control::get_class_static(),
+                                            theme_override_prefix(static_cast<ThemeDataType>(kind)));
+    }
     c.method("add_theme_color_override", &Control::add_theme_color_override, {"name", "color"});
     c.method("add_theme_constant_override", &Control::add_theme_constant_override, {"name", "constant"});
     c.method("add_theme_font_override", &Control::add_theme_font_override, {"name", "font"});

@@ -114,6 +114,7 @@ struct FlatStyleItem {
 
 constexpr Color kPanel{0.1f, 0.1f, 0.1f, 0.6f};
 constexpr Color kFocusRing{1.0f, 1.0f, 1.0f, 0.75f};
+constexpr Color kSeparatorLine{0.5f, 0.5f, 0.5f, 1.0f};
 
 constexpr FlatStyleItem kFlatStyles[] = {
     // type, name, background, centre drawn, border colour, border width, corner radius,
@@ -131,6 +132,9 @@ constexpr FlatStyleItem kFlatStyles[] = {
     {"PanelContainer", "panel", kPanel, true, kClear, 0, 0, 0.0f, 0.0f},
     {"ProgressBar", "background", kPanel, true, kClear, 0, 3, 0.0f, 0.0f},
     {"ProgressBar", "fill", {0.3f, 0.55f, 0.85f, 1.0f}, true, kClear, 0, 3, 0.0f, 0.0f},
+    // A one-pixel line: the separators draw their style's minimum size across.
+    {"HSeparator", "separator", kSeparatorLine, true, kClear, 0, 0, 0.5f, 0.5f},
+    {"VSeparator", "separator", kSeparatorLine, true, kClear, 0, 0, 0.5f, 0.5f},
 };
 
 // Styles that draw nothing.
