@@ -2,6 +2,10 @@
 
 #include "engine/object/class_db.hpp"
 #include "extension/debug/probe.hpp"
+#include "extension/entities/cargo_drop.hpp"
+#include "extension/entities/debris.hpp"
+#include "extension/entities/meteor.hpp"
+#include "extension/entities/zone_object.hpp"
 #include "extension/net/auth_bridge.hpp"
 #include "extension/net/clock_sync.hpp"
 #include "extension/net/game_bridge.hpp"
@@ -15,6 +19,10 @@ void register_extension_classes() {
     engine::ClassDB::register_class<VxGameBridge>();
     engine::ClassDB::register_class<VxClockSync>();
     engine::ClassDB::register_class<VxWorld>();
+    engine::ClassDB::register_class<VxMeteor>();
+    engine::ClassDB::register_class<VxZoneObject>();
+    engine::ClassDB::register_class<VxCargoDrop>();
+    engine::ClassDB::register_class<VxDebris>();
 }
 
 }  // namespace vx
