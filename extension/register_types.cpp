@@ -4,7 +4,13 @@
 #include "extension/debug/probe.hpp"
 #include "extension/entities/cargo_drop.hpp"
 #include "extension/entities/debris.hpp"
+#include "extension/entities/flare_effect.hpp"
+#include "extension/entities/gun_projectile.hpp"
 #include "extension/entities/meteor.hpp"
+#include "extension/entities/mine_effect.hpp"
+#include "extension/entities/missile_projectile.hpp"
+#include "extension/entities/special_effect.hpp"
+#include "extension/entities/squad_base.hpp"
 #include "extension/entities/zone_object.hpp"
 #include "extension/net/auth_bridge.hpp"
 #include "extension/net/clock_sync.hpp"
@@ -19,9 +25,15 @@ void register_extension_classes() {
     engine::ClassDB::register_class<VxGameBridge>();
     engine::ClassDB::register_class<VxClockSync>();
     engine::ClassDB::register_class<VxWorld>();
+    engine::ClassDB::register_class<VxMineEffect>();
+    engine::ClassDB::register_class<VxSpecialEffect>();
+    engine::ClassDB::register_class<VxFlareEffect>();
+    engine::ClassDB::register_class<VxGunProjectile>();
+    engine::ClassDB::register_class<VxMissileProjectile>();
     engine::ClassDB::register_class<VxMeteor>();
     engine::ClassDB::register_class<VxZoneObject>();
     engine::ClassDB::register_class<VxCargoDrop>();
+    engine::ClassDB::register_class<VxSquadBase>();
     engine::ClassDB::register_class<VxDebris>();
 }
 
