@@ -15,6 +15,12 @@
 #include "extension/net/auth_bridge.hpp"
 #include "extension/net/clock_sync.hpp"
 #include "extension/net/game_bridge.hpp"
+#include "extension/ui/debug_menu.hpp"
+#include "extension/ui/main_menu.hpp"
+#include "extension/ui/menu_button.hpp"
+#include "extension/ui/ship_selector.hpp"
+#include "extension/ui/team_selector.hpp"
+#include "extension/ui/zone_selection.hpp"
 #include "extension/world/world.hpp"
 
 namespace vx {
@@ -35,6 +41,12 @@ void register_extension_classes() {
     engine::ClassDB::register_class<VxCargoDrop>();
     engine::ClassDB::register_class<VxSquadBase>();
     engine::ClassDB::register_class<VxDebris>();
+    engine::ClassDB::register_class<VxZoneSelection>();
+    engine::ClassDB::register_class<VxMenuButton>();
+    engine::ClassDB::register_class<VxMainMenu>();
+    engine::ClassDB::register_class<VxShipSelector>();
+    engine::ClassDB::register_class<VxTeamSelector>();
+    engine::ClassDB::register_class<VxDebugMenu>();
 }
 
 }  // namespace vx

@@ -36,4 +36,20 @@ Int saturating_cast(float value) {
     return static_cast<Int>(value);
 }
 
+// The same for doubles (a spin box's value, a health figure from a script):
+// truncation toward zero, NaN 0, saturation at the limits. The high limit of
+// a 64-bit type rounds up to 2^63 or 2^64 as a double, so the comparison
+// still catches every value that does not fit.
+template <std::integral Int>
+Int saturating_cast(double value) {
+    if (std::isnan(value)) return Int{0};
+    constexpr Int lo = std::numeric_limits<Int>::min();
+    constexpr Int hi = std::numeric_limits<Int>::max();
+    constexpr double lo_d = static_cast<double>(lo);
+    constexpr double hi_d = static_cast<double>(hi);
+    if (value <= lo_d) return lo;
+    if (value >= hi_d) return hi;
+    return static_cast<Int>(value);
+}
+
 }  // namespace vx
