@@ -32,6 +32,19 @@ struct TaskKind {
     bool auth;
 };
 
+// One task's identity on the status channel: its kind and its generation.
+struct TaskTag {
+    const TaskKind& kind;
+    std::uint64_t generation;
+    SocketStatus stamped(SocketStatus event) const {
+        event.generation = generation;
+        return event;
+    }
+    SocketStatus failed(std::string text) const { return stamped(kind.failed(std::move(text))); }
+    SocketStatus connected() const { return stamped(kind.connected()); }
+    SocketStatus disconnected() const { return stamped(kind.disconnected()); }
+};
+
 constexpr TaskKind kAuth{"auth connect failed: {}", "auth version handshake failed: {}", true};
 constexpr TaskKind kGame{"game connect failed: {}", "game version handshake failed: {}", false};
 
@@ -41,26 +54,28 @@ void report(const Sender<SocketStatus>& status, SocketStatus event) { (void)stat
 
 // From the version exchange on, the steps are the same for every stream.
 template <class Stream>
-asio::awaitable<void> run_connected(const TaskKind& kind, const std::string& addr, const char* connected_text,
+asio::awaitable<void> run_connected(const TaskTag& task, const std::string& addr, const char* connected_text,
                                     Stream stream, Sender<SocketStatus>& status, Receiver<FrameBuffer>& outbound,
                                     Sender<FrameBuffer>& inbound, WireStats& stats) {
     if (std::optional<std::string> error = co_await exchange_protocol_version(stream)) {
-        emit_debug(DebugLevel::kError, fmt::format(fmt::runtime(kind.version_failed), *error), {{"addr", addr}});
-        report(status, kind.failed(failure_text(addr, *error)));
+        emit_debug(DebugLevel::kError, fmt::format(fmt::runtime(task.kind.version_failed), *error),
+                   {{"addr", addr}});
+        report(status, task.failed(failure_text(addr, *error)));
         co_return;
     }
     emit_debug(DebugLevel::kInfo, connected_text, {{"addr", addr}});
-    report(status, kind.connected());
+    report(status, task.connected());
     co_await run_frame_io(std::move(stream), outbound, inbound, stats);
-    report(status, kind.disconnected());
+    report(status, task.disconnected());
 }
 
-asio::awaitable<std::optional<asio::ip::tcp::socket>> open_tcp(const TaskKind& kind, const std::string& addr,
+asio::awaitable<std::optional<asio::ip::tcp::socket>> open_tcp(const TaskTag& task, const std::string& addr,
                                                                Sender<SocketStatus>& status) {
     auto connected = co_await connect_tcp(addr);
     if (auto* error = std::get_if<TransportError>(&connected)) {
-        emit_debug(DebugLevel::kError, fmt::format(fmt::runtime(kind.connect_failed), error->text), {{"addr", addr}});
-        report(status, kind.failed(failure_text(addr, error->text)));
+        emit_debug(DebugLevel::kError, fmt::format(fmt::runtime(task.kind.connect_failed), error->text),
+                   {{"addr", addr}});
+        report(status, task.failed(failure_text(addr, error->text)));
         co_return std::nullopt;
     }
     co_return std::move(std::get<asio::ip::tcp::socket>(connected));
@@ -78,14 +93,15 @@ asio::awaitable<void> run_auth_connection(std::string addr, std::string host, bo
 asio::awaitable<void> run_auth_connection(std::string addr, std::string host, bool use_tls,
                                           Sender<SocketStatus> status, Receiver<FrameBuffer> outbound,
                                           Sender<FrameBuffer> inbound, std::shared_ptr<WireStats> stats,
-                                          std::shared_ptr<const TrustAnchors> trust) {
+                                          std::shared_ptr<const TrustAnchors> trust, std::uint64_t generation) {
     if (!stats) stats = std::make_shared<WireStats>();
+    const TaskTag task{kAuth, generation};
     emit_debug(DebugLevel::kInfo, "connecting to auth server", {{"addr", addr}, {"use_tls", use_tls ? "true" : "false"}});
-    std::optional<asio::ip::tcp::socket> socket = co_await open_tcp(kAuth, addr, status);
+    std::optional<asio::ip::tcp::socket> socket = co_await open_tcp(task, addr, status);
     if (!socket) co_return;
 
     if (!use_tls) {
-        co_await run_connected(kAuth, addr, "auth connected (plaintext)", std::move(*socket), status, outbound,
+        co_await run_connected(task, addr, "auth connected (plaintext)", std::move(*socket), status, outbound,
                                inbound, *stats);
         co_return;
     }
@@ -107,21 +123,22 @@ asio::awaitable<void> run_auth_connection(std::string addr, std::string host, bo
     }
     if (tls_error) {
         emit_debug(DebugLevel::kError, fmt::format("auth TLS handshake failed: {}", *tls_error), {{"addr", addr}});
-        report(status, kAuth.failed(failure_text(addr, *tls_error)));
+        report(status, task.failed(failure_text(addr, *tls_error)));
         co_return;
     }
-    co_await run_connected(kAuth, addr, "auth connected (TLS)", std::move(*stream), status, outbound, inbound,
+    co_await run_connected(task, addr, "auth connected (TLS)", std::move(*stream), status, outbound, inbound,
                            *stats);
 }
 
 asio::awaitable<void> run_game_connection(std::string addr, Sender<SocketStatus> status,
                                           Receiver<FrameBuffer> outbound, Sender<FrameBuffer> inbound,
-                                          std::shared_ptr<WireStats> stats) {
+                                          std::shared_ptr<WireStats> stats, std::uint64_t generation) {
     if (!stats) stats = std::make_shared<WireStats>();
+    const TaskTag task{kGame, generation};
     emit_debug(DebugLevel::kInfo, "connecting to zone server", {{"addr", addr}});
-    std::optional<asio::ip::tcp::socket> socket = co_await open_tcp(kGame, addr, status);
+    std::optional<asio::ip::tcp::socket> socket = co_await open_tcp(task, addr, status);
     if (!socket) co_return;
-    co_await run_connected(kGame, addr, "game connected", std::move(*socket), status, outbound, inbound, *stats);
+    co_await run_connected(task, addr, "game connected", std::move(*socket), status, outbound, inbound, *stats);
 }
 
 }  // namespace vx

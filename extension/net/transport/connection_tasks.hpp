@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,16 +26,18 @@ asio::awaitable<void> run_auth_connection(std::string addr, std::string host, bo
 
 // The same with the trust anchors to verify the server against; a null
 // pointer stands for the built-in roots. Only the test support library can
-// make other anchors than those.
+// make other anchors than those. Every event the task sends carries
+// `generation`.
 asio::awaitable<void> run_auth_connection(std::string addr, std::string host, bool use_tls,
                                           Sender<SocketStatus> status, Receiver<FrameBuffer> outbound,
                                           Sender<FrameBuffer> inbound, std::shared_ptr<WireStats> stats,
-                                          std::shared_ptr<const TrustAnchors> trust);
+                                          std::shared_ptr<const TrustAnchors> trust,
+                                          std::uint64_t generation = 0);
 
 // The zone connection task: the same steps without TLS, reporting
-// GameFailed, GameConnected and GameDisconnected.
+// GameFailed, GameConnected and GameDisconnected, each with `generation`.
 asio::awaitable<void> run_game_connection(std::string addr, Sender<SocketStatus> status,
                                           Receiver<FrameBuffer> outbound, Sender<FrameBuffer> inbound,
-                                          std::shared_ptr<WireStats> stats);
+                                          std::shared_ptr<WireStats> stats, std::uint64_t generation = 0);
 
 }  // namespace vx

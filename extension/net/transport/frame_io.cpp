@@ -1,11 +1,14 @@
 #include "extension/net/transport/frame_io.hpp"
 
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <system_error>
 
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/buffer.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
@@ -37,6 +40,33 @@ asio::awaitable<bool> write_out(Stream& stream, FrameEncoder& out) {
     co_return true;
 }
 
+// How long a write may still take once every outbound sender is gone: a
+// peer that reads gets what was queued before the client let go, one that
+// has stopped reading cannot hold the connection open.
+constexpr auto kReleasedWriteGrace = std::chrono::seconds(2);
+
+// Writes out the buffer. A peer that has stopped reading leaves the write
+// pending for ever, and the connection must still end when the client lets
+// go of it: once every outbound sender is gone and the grace has passed,
+// the socket is closed under the write, which ends it (and the reader) at
+// once; false then.
+template <class Stream>
+asio::awaitable<bool> write_out_while_wanted(Stream& stream, FrameEncoder& out, Receiver<FrameBuffer>& outbound,
+                                             LoopState& state) {
+    using namespace asio::experimental::awaitable_operators;
+    auto released = [&]() -> asio::awaitable<void> {
+        co_await outbound.wait_closed();
+        asio::steady_timer grace(co_await asio::this_coro::executor, kReleasedWriteGrace);
+        co_await grace.async_wait(asio::use_awaitable);
+        state.stopping = true;
+        std::error_code ignored;
+        stream.lowest_layer().close(ignored);
+    };
+    auto outcome = co_await (write_out(stream, out) || released());
+    if (outcome.index() == 0) co_return std::get<0>(outcome);
+    co_return false;
+}
+
 template <class Stream>
 asio::awaitable<void> write_frames(Stream& stream, Receiver<FrameBuffer>& outbound, WireStats& stats,
                                    LoopState& state) {
@@ -50,7 +80,8 @@ asio::awaitable<void> write_frames(Stream& stream, Receiver<FrameBuffer>& outbou
             bool buffered = true;
             while (frame) {
                 // Keeps the buffer below 8 KiB plus one frame; not a flush.
-                if (out.size() >= kFrameBufferStartSize && !co_await write_out(stream, out)) {
+                if (out.size() >= kFrameBufferStartSize &&
+                    !co_await write_out_while_wanted(stream, out, outbound, state)) {
                     buffered = false;
                     break;
                 }
@@ -65,7 +96,7 @@ asio::awaitable<void> write_frames(Stream& stream, Receiver<FrameBuffer>& outbou
                 emit_debug(DebugLevel::kWarning, "send failed");
                 break;
             }
-            if (!co_await write_out(stream, out)) {
+            if (!co_await write_out_while_wanted(stream, out, outbound, state)) {
                 if (!state.stopping) emit_debug(DebugLevel::kWarning, "flush failed");
                 break;
             }

@@ -60,6 +60,13 @@ public:
         return taken;
     }
 
+    // How many values are queued right now.
+    std::size_t queued() const {
+        if (!state_) return 0;
+        std::lock_guard lock(state_->mutex);
+        return state_->queue.size();
+    }
+
     // True once every sender is gone and nothing is left to take.
     bool is_closed() const {
         if (!state_) return true;
@@ -89,6 +96,30 @@ public:
         }
     }
 
+    // Waits until every sender is gone, whatever is still queued (the
+    // values stay queued). A writer blocked on a peer that has stopped
+    // reading races its write against this, so that dropping the last
+    // sender still ends the connection.
+    asio::awaitable<void> wait_closed() {
+        for (;;) {
+            if (!state_) co_return;
+            {
+                std::lock_guard lock(state_->mutex);
+                if (state_->senders == 0) co_return;
+            }
+            Parking parking(state_, co_await asio::this_coro::executor);
+            auto token = asio::experimental::as_tuple(asio::use_awaitable);
+            co_await asio::async_initiate<decltype(token), void(std::error_code)>(
+                [&parking](auto handler) { parking.park(std::move(handler), Parking::Until::kClosed); }, token);
+            if (!parking.woken()) {
+                const asio::cancellation_state cancellation = co_await asio::this_coro::cancellation_state;
+                if (cancellation.cancelled() != asio::cancellation_type::none) {
+                    throw std::system_error(asio::error::operation_aborted);
+                }
+            }
+        }
+    }
+
     explicit operator bool() const { return state_ != nullptr; }
 
 private:
@@ -107,11 +138,17 @@ private:
             if (state_->parked == &timer_) state_->parked = nullptr;
         }
 
+        // What ends the wait besides a wake: a value to take, or only the
+        // channel closing. A send wakes either kind; a closed-waiter then
+        // checks again and parks anew.
+        enum class Until { kValue, kClosed };
+
         template <class Handler>
-        void park(Handler&& handler) {
+        void park(Handler&& handler, Until until = Until::kValue) {
             std::lock_guard lock(state_->mutex);
             timer_.async_wait(std::forward<Handler>(handler));
-            if (!state_->queue.empty() || state_->senders == 0) {
+            const bool ready = state_->senders == 0 || (until == Until::kValue && !state_->queue.empty());
+            if (ready) {
                 timer_.cancel();
             } else {
                 state_->parked = &timer_;

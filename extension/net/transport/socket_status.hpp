@@ -10,7 +10,10 @@ namespace vx {
 // A connection task's report to the engine thread on the status channel.
 // The variant's index is the event's tag: 0 AuthConnected, 1 AuthFailed,
 // 2 AuthDisconnected, 3 GameConnected, 4 GameFailed, 5 GameDisconnected.
-// Nothing in an event tells which task (of several alive) sent it.
+// Every event carries the generation its task was started with: the socket
+// raises a connection kind's generation with each new connection of that
+// kind, so the late events of a replaced task (several may be alive) can be
+// told from those of the live one.
 struct SocketStatus {
     struct AuthConnected {
         bool operator==(const AuthConnected&) const = default;
@@ -36,8 +39,11 @@ struct SocketStatus {
     using Event = std::variant<AuthConnected, AuthFailed, AuthDisconnected, GameConnected, GameFailed, GameDisconnected>;
 
     Event event;
+    std::uint64_t generation = 0;
 
     std::uint8_t tag() const { return static_cast<std::uint8_t>(event.index()); }
+    // Whether the account task (tags 0 to 2) or the zone task sent it.
+    bool is_auth() const { return event.index() <= 2; }
     bool operator==(const SocketStatus&) const = default;
 };
 
