@@ -1,7 +1,9 @@
 #include "engine/gui/line_edit.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/gui/text_line_paint.hpp"
 #include "engine/input/input_event_key.hpp"
 #include "engine/input/input_event_mouse_button.hpp"
 #include "engine/object/class_db.hpp"
@@ -218,6 +220,77 @@ Vector2 LineEdit::get_minimum_size() const {
 void LineEdit::focus_exited_internal() {
     taken_keys_.clear();
     unedit();
+    queue_redraw();
+}
+
+void LineEdit::draw_internal() {
+    const Rect2 whole(Vector2(), get_size());
+    const Ref<StyleBox> style = get_theme_stylebox(editable_ ? "normal" : "read_only");
+    style->draw(*this, whole);
+    const Rect2 area = style->get_content_rect(whole);
+    const Ref<Font> font = get_theme_font("font");
+    if (font.is_valid() && area.size.x > 0.0f) {
+        TextLineLook look;
+        look.font = font;
+        look.font_size = get_theme_font_size("font_size");
+        look.outline_size = get_theme_constant("outline_size");
+        look.outline_color = get_theme_color("font_outline_color");
+        const bool placeholder = text_.empty();
+        const std::u32string shown = placeholder ? decode_utf8(placeholder_)
+                                     : secret_   ? std::u32string(text_.size(), secret_character_)
+                                                 : text_;
+        look.color = get_theme_color(placeholder ? "font_placeholder_color"
+                                     : editable_ ? "font_color"
+                                                 : "font_uneditable_color");
+
+        // The pen position at each character boundary, as the font lays the
+        // line out (control characters take no room).
+        const LineLayout line = font->layout_line(encode_utf8(shown), look.font_size);
+        std::vector<float> edge(shown.size() + 1, line.advance);
+        std::size_t glyph = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            edge[i] = glyph < line.glyphs.size() ? line.glyphs[glyph].position.x : line.advance;
+            if (shown[i] >= 0x20 && shown[i] != 0x7F) ++glyph;
+        }
+
+        const std::size_t caret = placeholder ? 0 : static_cast<std::size_t>(std::clamp<std::int64_t>(
+                                                        caret_, 0, static_cast<std::int64_t>(text_.size())));
+        const float caret_width = static_cast<float>(std::clamp<std::int64_t>(get_theme_constant("caret_width"), 1, 16));
+        // Scrolled just enough to keep the caret inside the field.
+        const float scroll = std::max(0.0f, edge[caret] + caret_width - area.size.x);
+        std::size_t first = 0;
+        while (first < shown.size() && edge[first] < scroll) ++first;
+        std::size_t last = first;
+        while (last < shown.size() && edge[last + 1] - scroll <= area.size.x) ++last;
+
+        const float line_height = font->get_height(look.font_size);
+        const float top = area.position.y + std::floor((area.size.y - line_height) / 2.0f);
+        if (!placeholder && has_selection()) {
+            const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(
+                std::min(selection_from_, selection_to_), 0, static_cast<std::int64_t>(text_.size())));
+            const auto to = static_cast<std::size_t>(std::clamp<std::int64_t>(
+                std::max(selection_from_, selection_to_), 0, static_cast<std::int64_t>(text_.size())));
+            const float left = std::max(edge[from] - scroll, 0.0f);
+            const float right = std::min(edge[to] - scroll, area.size.x);
+            if (right > left) {
+                draw_rect(Rect2(area.position.x + left, top, right - left, line_height),
+                          get_theme_color("selection_color"));
+            }
+        }
+        if (last > first) {
+            const Vector2 baseline(area.position.x + edge[first] - scroll,
+                                   area.position.y + centred_baseline(*font, look.font_size, area.size.y));
+            draw_text_line(*this, look, baseline,
+                           encode_utf8(std::u32string_view(shown).substr(first, last - first)));
+        }
+        if (editing_ && editable_) {
+            draw_rect(Rect2(area.position.x + edge[caret] - scroll, top, caret_width, line_height),
+                      get_theme_color("caret_color"));
+        }
+    }
+    if (has_focus()) {
+        if (const Ref<StyleBox> focus = get_theme_stylebox("focus"); focus.is_valid()) focus->draw(*this, whole);
+    }
 }
 
 bool LineEdit::handle_editing_key(const Ref<InputEvent>& event) {

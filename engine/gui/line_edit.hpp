@@ -22,6 +22,11 @@ namespace engine {
 // Text is handled in code points: caret_column and max_length count
 // characters, not bytes. A secret field shows one secret_character per
 // character. set_text and the setters emit no text_changed, as in the engine.
+//
+// It draws its "normal" style ("read_only" when not editable), the shown
+// text (or the placeholder in its own colour) from the content's left,
+// scrolled so the caret stays inside, the selection behind it, the caret
+// while editing and the "focus" style over all while it has the focus.
 class LineEdit : public Control {
     VX_CLASS(LineEdit, Control)
 
@@ -77,6 +82,8 @@ class LineEdit : public Control {
   protected:
     void gui_input_internal(const Ref<InputEvent>& event) override;
     void focus_exited_internal() override;
+    void focus_entered_internal() override { queue_redraw(); }
+    void draw_internal() override;
 
   private:
     // Inserts at the caret (over the selection); what max_length refuses is

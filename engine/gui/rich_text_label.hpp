@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/gui/rich_text_content.hpp"
+#include "engine/gui/rich_text_layout.hpp"
 #include "engine/gui/text_wrap.hpp"
 #include "engine/scene/control.hpp"
 #include "engine/variant/string.hpp"
@@ -16,6 +17,15 @@ namespace engine {
 // `text` is only what was set: append_text and add_text add to the content
 // without changing it, and clear() empties the content but not `text`.
 // Setting `text` (or bbcode_enabled) rebuilds the content from it.
+//
+// The content is laid out at the width inside the "normal" style (see
+// RichTextLayout) with the theme's fonts: "normal_font", "bold_font",
+// "italics_font" and "bold_italics_font", where an emphasis the theme does
+// not name uses the fallback family's own bold or oblique face. With
+// fit_content the minimum height is the content's height at the current
+// width (and, without wrapping, the minimum width its widest line).
+// Otherwise what does not fit is cut off at the bottom, or at the top with
+// scroll_following, so the newest lines show.
 class RichTextLabel : public Control {
     VX_CLASS(RichTextLabel, Control)
 
@@ -41,6 +51,16 @@ class RichTextLabel : public Control {
     std::int64_t get_autowrap_mode() const { return autowrap_mode_; }
     // Values outside 0..3 are refused with an error.
     void set_autowrap_mode(std::int64_t mode);
+    bool is_scroll_following() const { return scroll_following_; }
+    void set_scroll_following(bool follow);
+
+    // The laid-out content's size at the current width, and its visual
+    // line count (a table counts one per row).
+    std::int64_t get_content_height() const;
+    std::int64_t get_content_width() const;
+    std::int64_t get_line_count() const;
+
+    Vector2 get_minimum_size() const override;
 
     // The stand-in's own view for tests: the BBCode that built the content
     // now, the text set followed by every chunk appended since (add_text
@@ -50,17 +70,30 @@ class RichTextLabel : public Control {
 
     static void _bind_methods(ClassBuilder<RichTextLabel>& c);
 
+  protected:
+    void draw_internal() override;
+    void size_changed_internal() override;
+    void theme_changed_internal() override;
+
   private:
     void rebuild();
     void content_changed();
+    RichTextFonts fonts() const;
+    // The layout at `width`, kept until the content, the theme or the width change.
+    const RichTextLayout& layout_at(float width) const;
+    float inner_width() const;
 
     String text_;
     bool bbcode_enabled_ = false;
     bool fit_content_ = false;
     bool scroll_active_ = true;
+    bool scroll_following_ = false;
     std::int64_t autowrap_mode_ = AUTOWRAP_WORD_SMART;
     RichTextContent content_;
     std::string source_;
+    mutable RichTextLayout layout_;
+    mutable float layout_width_ = 0.0f;
+    mutable bool layout_valid_ = false;
 };
 
 }  // namespace engine

@@ -108,7 +108,8 @@ std::shared_ptr<const FontFace> FontFace::from_memory(std::vector<std::uint8_t> 
 }
 
 std::shared_ptr<const FontFace> FontFace::from_family(std::string_view family,
-                                                      std::string& error) {
+                                                      std::string& error,
+                                                      std::string_view style) {
     std::string path;
     {
         std::lock_guard lock(library_mutex());
@@ -118,6 +119,10 @@ std::shared_ptr<const FontFace> FontFace::from_family(std::string_view family,
         }
         const std::string name(family);
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+        if (pattern && !style.empty()) {
+            const std::string wanted(style);
+            FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(wanted.c_str()));
+        }
         if (!pattern) {
             error = "the font name \"" + name + "\" cannot be parsed";
             return nullptr;

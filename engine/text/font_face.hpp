@@ -22,10 +22,12 @@ class FontFace {
     // the data is not a font.
     static std::shared_ptr<const FontFace> from_memory(std::vector<std::uint8_t> bytes,
                                                        std::string& error);
-    // The face of a system font family found through fontconfig; null with
-    // `error` set when none matches.
+    // The face of a system font family found through fontconfig, in the
+    // fontconfig style asked for ("Bold", "Oblique", ...; empty: the regular
+    // one); null with `error` set when no face of the family matches.
     static std::shared_ptr<const FontFace> from_family(std::string_view family,
-                                                       std::string& error);
+                                                       std::string& error,
+                                                       std::string_view style = {});
 
     ~FontFace();
     FontFace(const FontFace&) = delete;

@@ -27,11 +27,19 @@ class ThemeDB {
     // A new Font over the built-in fallback face (null when it is missing).
     static Ref<Font> make_default_font();
 
+    // The fallback font's bold, italic or bold italic face, for text that
+    // asks for emphasis without naming a font: the built-in family's own
+    // face when the fallback is the built-in font, otherwise the fallback
+    // itself (null when that is null).
+    Ref<Font> get_fallback_font_styled(bool bold, bool italic);
+
   private:
     ThemeDB() = default;
 
     Ref<Font> fallback_font_;
     bool fallback_chosen_ = false;
+    // The built-in styled fonts (bold, italic, bold italic), made when first asked for.
+    Ref<Font> styled_[3];
     std::int64_t fallback_font_size_ = Font::kDefaultSize;
 };
 
