@@ -258,7 +258,12 @@ class Layouter {
             limits.max[column] = std::max(limits.max[column], natural.x);
             limits.min[column] = std::max(limits.min[column], min_width(cell));
         }
-        for (std::size_t c = 0; c < columns; ++c) limits.max[c] = std::max(limits.max[c], limits.min[c]);
+        // Whole pixels, rounded up, so a cell laid out at its column's width
+        // never wraps what it was measured to hold.
+        for (std::size_t c = 0; c < columns; ++c) {
+            limits.min[c] = std::ceil(limits.min[c]);
+            limits.max[c] = std::max(std::ceil(limits.max[c]), limits.min[c]);
+        }
         return limits;
     }
 
