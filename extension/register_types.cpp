@@ -21,10 +21,12 @@
 #include "extension/net/clock_sync.hpp"
 #include "extension/net/game_bridge.hpp"
 #include "extension/net/network_socket.hpp"
+#include "extension/ui/chat_log.hpp"
 #include "extension/ui/current_info.hpp"
 #include "extension/ui/debug_menu.hpp"
 #include "extension/ui/info_bar.hpp"
 #include "extension/ui/main_menu.hpp"
+#include "extension/ui/map_canvas.hpp"
 #include "extension/ui/menu_button.hpp"
 #include "extension/ui/message_panel.hpp"
 #include "extension/ui/mockup/cargo_panel.hpp"
@@ -33,6 +35,7 @@
 #include "extension/ui/mockup/vendor_panel.hpp"
 #include "extension/ui/online_players.hpp"
 #include "extension/ui/radar.hpp"
+#include "extension/ui/sector_map.hpp"
 #include "extension/ui/server_message.hpp"
 #include "extension/ui/ship_selector.hpp"
 #include "extension/ui/status_bar.hpp"
@@ -83,6 +86,9 @@ void register_extension_classes() {
     engine::ClassDB::register_class<VxServerMessage>();
     engine::ClassDB::register_class<VxRadar>();
     engine::ClassDB::register_class<VxCurrentInfo>();
+    engine::ClassDB::register_class<MapCanvas>();
+    engine::ClassDB::register_class<VxSectorMap>();
+    engine::ClassDB::register_class<VxChatLog>();
 }
 
 }  // namespace vx
