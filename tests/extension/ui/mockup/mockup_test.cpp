@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "engine/object/object_db.hpp"
 #include "engine/project/project_settings.hpp"
 #include "engine/resource/packed_scene.hpp"
 #include "engine/resource/resource_loader.hpp"
@@ -77,13 +78,20 @@ CallResult call_by_name(engine::Object& object, const char* method,
     return result;
 }
 
-SignalLog::SignalLog(engine::Object& object, const char* signal) {
-    object.connect(signal, engine::Callable::from_function(
-                               std::string("SignalLog::") + signal,
-                               [this](std::span<const engine::Variant> args) {
-                                   calls_.emplace_back(args.begin(), args.end());
-                                   return engine::Variant();
-                               }));
+SignalLog::SignalLog(engine::Object& object, const char* signal)
+    : object_(object.get_instance_id()), signal_(signal) {
+    callable_ = engine::Callable::from_function(std::string("SignalLog::") + signal,
+                                                [this](std::span<const engine::Variant> args) {
+                                                    calls_.emplace_back(args.begin(), args.end());
+                                                    return engine::Variant();
+                                                });
+    object.connect(signal_, callable_);
+}
+
+SignalLog::~SignalLog() {
+    if (engine::Object* object = engine::ObjectDB::get_instance(object_)) {
+        object->disconnect(signal_, callable_);
+    }
 }
 
 }  // namespace vx::mockuptest

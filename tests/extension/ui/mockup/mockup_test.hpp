@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/object/object.hpp"
+#include "engine/object/object_id.hpp"
+#include "engine/variant/callable.hpp"
+#include "engine/variant/string_name.hpp"
 #include "engine/scene/control.hpp"
 #include "engine/variant/call_error.hpp"
 #include "engine/variant/variant.hpp"
@@ -48,11 +51,18 @@ CallResult call_by_name(engine::Object& object, const char* method,
 class SignalLog {
   public:
     SignalLog(engine::Object& object, const char* signal);
+    // Disconnects, when the object is still there.
+    ~SignalLog();
+    SignalLog(const SignalLog&) = delete;
+    SignalLog& operator=(const SignalLog&) = delete;
     const std::vector<std::vector<engine::Variant>>& calls() const { return calls_; }
     std::size_t count() const { return calls_.size(); }
     void clear() { calls_.clear(); }
 
   private:
+    engine::ObjectId object_;
+    engine::StringName signal_;
+    engine::Callable callable_;
     std::vector<std::vector<engine::Variant>> calls_;
 };
 
