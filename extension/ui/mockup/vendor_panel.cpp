@@ -103,6 +103,9 @@ void VxVendorPanel::_ready() {
         const MockItemDef& item = MOCK_ITEMS[n];
         auto* row = engine::make_object<engine::PanelContainer>();
         row->set_name(fmt::format("Row{}", n));
+        // A panel container stops the mouse; passing it on lets a cargo
+        // stack dropped over a row reach the store's own drop handling.
+        row->set_mouse_filter(MOUSE_FILTER_PASS);
         row->set("theme_override_styles/panel",
                  make_trade_flat_style({0.06f, 0.08f, 0.12f, 0.7f}, {0.2f, 0.25f, 0.35f, 0.4f}, 1,
                                        2, 4.0f));
