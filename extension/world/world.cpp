@@ -22,7 +22,7 @@ void VxWorld::_ready() {
     ship_nodes.container = engine::Handle<engine::Node>(add_container("Ships", kShipsZ));
     projectile_nodes.container = engine::Handle<engine::Node>(add_container("Projectiles", kProjectilesZ));
     const engine::Handle<engine::Node> objects(add_container("Objects", kObjectsZ));
-    station_nodes.container = objects;
+    station_spawner.visuals.container = objects;
     cargo_nodes.container = objects;
     meteor_nodes.container = objects;
     squad_base_nodes.container = objects;
@@ -57,9 +57,14 @@ std::optional<std::size_t> VxWorld::hangar_index(std::int64_t slot) {
 
 void VxWorld::_bind_methods(engine::ClassBuilder<VxWorld>& c) {
     c.virtual_method("_ready", &VxWorld::_ready);
+    c.virtual_method("_physics_process", &VxWorld::_physics_process, {"delta"});
     // Families of engine-visible methods in their fixed order; each family
     // registers its methods in its own order.
+    bind_ship_methods(c);
+    bind_projectile_methods(c);
+    bind_object_methods(c);
     bind_zone_methods(c);
+    bind_station_methods(c);
     bind_session_methods(c);
     bind_outbox_methods(c);
     bind_hangar_methods(c);

@@ -36,6 +36,11 @@
 #include "extension/world/ship_card.hpp"
 #include "extension/world/ship_hud_maxima.hpp"
 #include "extension/world/ship_mount_points.hpp"
+#include "extension/world/ship_visual_spec.hpp"
+#include "extension/world/ship_visual_state.hpp"
+#include "extension/world/projectile_visual_record.hpp"
+#include "extension/world/station_spawner.hpp"
+#include "extension/entities/ship_visual.hpp"
 #include "extension/world/target_summary.hpp"
 #include "extension/world/world_command.hpp"
 
@@ -65,6 +70,122 @@ class VxWorld : public engine::Node {
     VxWorld();
 
     void _ready() override;
+
+    void _physics_process(double delta) override;
+
+    // --- ships and players ---
+    void set_local_player(std::int64_t id);
+    void add_ship(std::int64_t id, const engine::String& name, float x, float y, std::int64_t team,
+                  const engine::String& ship_def_id, float invuln_timer);
+    void add_ai_ship(std::int64_t id, const engine::String& name, float x, float y, std::int64_t team,
+                     const engine::String& ship_def_id, float invuln_timer, std::int64_t owner_id);
+    void remove_ship(std::int64_t id);
+    void player_left(std::int64_t id);
+    void mark_ship_destroyed(std::int64_t id, std::int64_t killer_id, std::int64_t bounty);
+    void mark_ship_docked(std::int64_t id);
+    void mark_ship_undocked(std::int64_t id, float x, float y, float heading, float velocity);
+    void update_ship_def(std::int64_t id, const engine::String& ship_def_id);
+    void update_ship_team(std::int64_t id, std::int64_t team);
+    void update_ship_stats(std::int64_t id, float shield_hp, float shield_max, float structure_hp);
+    void update_position(std::int64_t id, float x, float y, float heading, float velocity,
+                         std::int64_t cloak_status, std::int64_t timestamp, const engine::String& keys);
+    // Refuses with "Invalid definition ID." before changing anything when an
+    // id the ship would use is unknown.
+    void equip_ship(std::int64_t id, const engine::String& ship_def_id, const engine::String& shield_id,
+                    const engine::String& capacitor_id, const engine::String& generator_id,
+                    const engine::String& gun_id, const engine::String& missile_id,
+                    const engine::PackedStringArray& specials);
+    void apply_server_loadout();
+    void update_tracker_stats(std::int64_t player_id, std::int64_t score_delta, std::int64_t bounty,
+                              bool killed, bool died);
+    void clear_tracker_stats();
+    engine::String player_name(std::int64_t player_id) const;
+    std::int64_t player_id_by_name(const engine::String& name) const;
+    engine::String ships_dump() const;
+    // Not engine-visible. The shared core of every ship arrival: builds the
+    // ship (from `loadout`, or a default one for its kind), puts it in the
+    // list in place of an earlier ship with the id, resets its position
+    // history and creates or refreshes its visual.
+    void spawn_ship(std::int64_t id, std::string name, std::int64_t team, std::string ship_def_id,
+                    ShipKind kind, float x, float y, float protection_time,
+                    std::optional<std::uint64_t> owner_id, std::optional<ShipLoadout> loadout);
+    void upsert_player_entry(std::int64_t player_id, std::string name, std::int64_t team, std::int64_t score,
+                             std::int64_t bounty, std::string_view extra);
+    void on_local_player_assigned(std::uint64_t player_id, std::uint64_t second);
+    // 0 for the local player, 2 for ids 1 to 99999, 1 for every other id.
+    ShipKind ship_kind_for_id(std::int64_t id) const;
+
+    // --- ship visual management (not engine-visible) ---
+    void ensure_ship_visual(std::int64_t id, const ShipVisualSpec& spec);
+    void update_ship_visual(std::int64_t id, const ShipVisualState& state);
+    void refresh_local_ship_refs();
+    void undock_ship_visual(std::int64_t id, float x, float y, float heading, float speed);
+    void dock_ship_visual(std::int64_t id);
+    void flash_ship_shield(std::int64_t id);
+    void destroy_ship_visual(std::int64_t id, std::int64_t killer_id, std::int64_t bounty);
+    void apply_ship_def_to_visual(std::int64_t id, const std::string& ship_def_id, std::int32_t turret_slots,
+                                  float max_velocity, float max_structure, float collider_radius);
+    void set_ship_visual_team(std::int64_t id, std::int64_t team);
+    void ship_turret_fired(std::int64_t id, float heading);
+    void play_ship_special_effect(std::int64_t shooter_id, const std::string& special_id,
+                                  std::string_view kind_name, float x, float y);
+    void set_mine_teams(std::uint64_t fire_id, std::int64_t team, std::int64_t local_team_value);
+    // The visual spec of a ship of the zone state; aborts on an unknown hull.
+    ShipVisualSpec ship_visual_spec_of(const Ship& ship) const;
+
+    // --- projectiles and hits ---
+    void add_projectile(std::int64_t fire_id, std::int64_t shooter_type, std::int64_t shooter_id, float x, float y,
+                        float velocity, float heading, const engine::String& def_id, std::int64_t target_id,
+                        bool is_missile, bool is_turret);
+    void add_special_projectile(std::int64_t fire_id, std::int64_t shooter_type, std::int64_t shooter_id,
+                                const engine::String& special_type, float x, float y, float velocity,
+                                float heading);
+    void remove_projectile(std::int64_t fire_id);
+    // Never removes the projectile from the zone copy.
+    void apply_hit(std::int64_t target_type, std::int64_t target_id, std::int64_t fire_id, bool hit_shield,
+                   float shield_hp, float structure_hp);
+    void update_missile_position(std::int64_t fire_id, float x, float y, float velocity, float heading);
+    // Not engine-visible: the zone server's missile decoys.
+    void apply_missiles_decoyed(std::uint64_t flare_id, const std::vector<std::uint64_t>& missile_ids);
+    // Creates the visual of a projectile unless `fire_id` has one already.
+    void spawn_projectile_visual(std::uint64_t fire_id, const ProjectileVisualRecord& record);
+    // Frees, without detonation, every visual whose projectile is gone.
+    void sweep_projectile_visuals();
+    // The identity of a shooter or target from its engine pair (types 0 and
+    // 1 are players, 2 a station, 3 an AI ship).
+    static CombatId shooter_identity(std::int64_t type, std::int64_t id);
+    // The team byte of that shooter's ship or station, 0 when there is none.
+    std::uint8_t shooter_team(std::int64_t type, std::int64_t id) const;
+
+    // --- cargo, meteors, squad bases and debris ---
+    void spawn_cargo(std::int64_t fire_id, const engine::String& def_id, std::int64_t quantity, float x, float y);
+    void remove_cargo(std::int64_t fire_id);
+    void spawn_meteor(const engine::String& meteor_id, float heading, const engine::String& target_name,
+                      std::int64_t meteor_type, float life, float time_elapsed);
+    void update_meteor_life(const engine::String& meteor_id, float life);
+    void destroy_meteor(const engine::String& meteor_id, const engine::String& killer);
+    void spawn_squad_base(const engine::String& base_id, float x, float y);
+    void update_squad_base_info(const engine::String& base_id, float x, float y, std::int64_t level,
+                                float structure_hp, const engine::PackedStringArray& guns, std::int64_t shield_level,
+                                std::int64_t missile_ammo);
+    void squad_base_action_ok(const engine::String& base_id, const engine::String& action, float new_value);
+    void destroy_squad_base(const engine::String& base_id);
+    void spawn_debris(std::int64_t id, std::int64_t owner_id, std::int64_t visual_id, const engine::String& ship_def_id,
+                      float x, float y, float heading);
+    // Not engine-visible: the zone server's wreck removal.
+    void remove_debris(std::int64_t id);
+    std::int64_t debris_count() const;
+    float debris_x_at(std::int64_t idx) const;
+    float debris_y_at(std::int64_t idx) const;
+
+    // --- the physics frame (not engine-visible) ---
+    // Advances the zone copy by one tick of `dt` seconds and brings every
+    // visual up to date with it.
+    void sync_simulation_frame(float dt);
+    // Docking at the nearest station in range, or undocking, by the dock key.
+    void handle_dock_key();
+    // Engine milliseconds plus the synchronised clock's offset.
+    std::uint64_t simulation_time_ms() const;
 
     // --- pending results and text queues (not engine-visible) ---
     void push_server_notice(std::string text);
@@ -112,6 +233,9 @@ class VxWorld : public engine::Node {
     void set_map_size(float size);
     float map_size() const;
     void clear();
+    void apply_snapshot(const engine::PackedByteArray& world_data);
+    void spawn_zone_object(std::int64_t id, const engine::String& name, const engine::String& obj_type, float x,
+                           float y, std::int64_t level, const engine::String& destination, std::int64_t team);
     // Not engine-visible: clears, then takes the zone's extent.
     void apply_zone_info(const ServerMsg::ZoneInfo& info);
 
@@ -119,6 +243,34 @@ class VxWorld : public engine::Node {
     // Removes the visual of `fire_id`: a node with a "detonate" method is
     // asked to detonate (and frees itself), any other is freed.
     void remove_projectile_visual(std::uint64_t fire_id);
+
+    // --- stations, docking and respawn ---
+    void update_station_aggro(std::int64_t station_packed_id, const engine::PackedInt64Array& kos_ids);
+    void request_respawn();
+    void tick_respawn(double dt);
+    bool is_respawning() const { return respawning; }
+    bool is_docked() const { return docked_station_id >= 0; }
+    std::int64_t docked_at() const { return docked_station_id; }
+    void dock_at(std::int64_t station_id);
+    void undock();
+    std::int64_t station_count() const;
+    std::int64_t station_id_at(std::int64_t idx) const;
+    // Engine-visible as "docked_station_id", the field's name.
+    std::int64_t docked_station_value() const { return docked_station_id; }
+    float station_x(std::int64_t station_id) const;
+    float station_y(std::int64_t station_id) const;
+    std::int64_t station_team(std::int64_t station_id) const;
+    engine::PackedInt64Array flying_ship_ids() const;
+    // Not engine-visible: the station messages of the network client, the
+    // undock step.
+    void on_station_captured(std::int64_t packed, std::uint8_t team);
+    void on_station_destroyed(std::int64_t packed);
+    void request_undock();
+    // The definition id of the station a packed id names (sequence and
+    // owner), or "" for a negative id or no match.
+    std::string station_def_id_of(std::int64_t packed) const;
+    // The first station whose whole packed id is `packed`, or nullptr.
+    const Station* station_by_packed(std::int64_t packed) const;
 
     // --- session ---
     std::int64_t get_local_player_id() const;
@@ -282,17 +434,16 @@ class VxWorld : public engine::Node {
     LocalPlayer local_player;
 
     // ---- Node registries ----
-    // Visual classes are looked up through their engine base until the
-    // visual nodes exist in their own right; the keys are fixed here.
-    NodeRegistry<std::int64_t, engine::Node2D> ship_nodes;
+    NodeRegistry<std::int64_t, VxShipVisual> ship_nodes;
     bool show_server_positions_copy = false;  // ship_nodes' copy of show_server_positions
     NodeRegistry<std::uint64_t, engine::Node2D> projectile_nodes;
-    NodeRegistry<std::uint64_t, engine::Node2D> station_nodes;  // held by the station spawner later
+    GodotStationSpawner station_spawner;
     NodeRegistry<std::uint64_t, engine::Node2D> cargo_nodes;
     NodeRegistry<std::string, engine::Node2D> meteor_nodes;
     NodeRegistry<std::string, engine::Node2D> squad_base_nodes;
     std::optional<engine::Handle<engine::Node>> zone_object_container;
     NodeRegistry<std::int64_t, engine::Node2D> debris_nodes;  // no container: children of the world
+    std::vector<engine::Handle<engine::Node2D>> zone_object_nodes;  // freed by clear
 
     // ---- Handles of other autoload nodes ----
     engine::Handle<VxGameBridge> game_bridge;
@@ -341,6 +492,13 @@ class VxWorld : public engine::Node {
     std::map<std::pair<std::int64_t, std::string>, std::int64_t> trade_prices;
     std::optional<ShipLoadout> server_loadout;
 
+    // ---- What the zone description carries besides its extent ----
+    // Kept for the network client; nothing in the world reads them.
+    std::uint64_t zone_aux_id = 0;
+    float zone_aux_a = 0.0f;
+    float zone_aux_b = 0.0f;
+    std::vector<std::string> zone_aux_names;
+
     // ---- Docking, respawn, team and debugging ----
     std::int64_t docked_station_id = -1;
     float respawn_timer = -1.0f;
@@ -351,7 +509,11 @@ class VxWorld : public engine::Node {
   private:
     // The registration of each family of engine-visible methods, called in
     // the family order by _bind_methods.
+    static void bind_ship_methods(engine::ClassBuilder<VxWorld>& c);
+    static void bind_projectile_methods(engine::ClassBuilder<VxWorld>& c);
+    static void bind_object_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_zone_methods(engine::ClassBuilder<VxWorld>& c);
+    static void bind_station_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_session_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_outbox_methods(engine::ClassBuilder<VxWorld>& c);
     static void bind_hangar_methods(engine::ClassBuilder<VxWorld>& c);
@@ -360,6 +522,14 @@ class VxWorld : public engine::Node {
     static void bind_dump_methods(engine::ClassBuilder<VxWorld>& c);
 
     void report(ClientMsg message) const;
+
+    // One tick event's visual effects and reports.
+    void handle_tick_event(const TickEvent& event, std::uint64_t timestamp);
+    // Places and restyles the visual of one ship of the zone copy.
+    void show_ship(const Ship& ship);
+    // Moves every projectile visual to its projectile.
+    void place_projectile_visuals();
+    bool is_local_ship_id(std::uint64_t id) const;
 
     // The root's child `name` as a T, or nullptr (no tree, no root, no such
     // child or another class).

@@ -62,7 +62,7 @@ TEST_F(WorldTest, ReadyCreatesTheThreeContainersAndSharesObjects) {
     EXPECT_EQ(world->ship_nodes.container_node(), world->get_child(0));
     EXPECT_EQ(world->projectile_nodes.container_node(), world->get_child(1));
     engine::Node* objects = world->get_child(2);
-    EXPECT_EQ(world->station_nodes.container_node(), objects);
+    EXPECT_EQ(world->station_spawner.visuals.container_node(), objects);
     EXPECT_EQ(world->cargo_nodes.container_node(), objects);
     EXPECT_EQ(world->meteor_nodes.container_node(), objects);
     EXPECT_EQ(world->squad_base_nodes.container_node(), objects);
@@ -78,7 +78,7 @@ TEST_F(WorldTest, ReadyCreatesTheThreeContainersAndSharesObjects) {
 
 TEST_F(WorldTest, RegistryHandlesReadFreedNodesAsAbsent) {
     VxWorld* world = add_autoload<VxWorld>("World");
-    auto* node = engine::make_object<engine::Node2D>();
+    auto* node = engine::make_object<vx::VxShipVisual>();
     world->ship_nodes.container_node()->add_child(node);
     world->ship_nodes.put(7, node);
     EXPECT_EQ(world->ship_nodes.find(7), node);

@@ -8,6 +8,7 @@
 #include "engine/object/class_builder.hpp"
 #include "engine/object/class_db.hpp"
 #include "engine/scene/node_2d.hpp"
+#include "extension/entities/station_visual.hpp"
 #include "extension/world/world.hpp"
 #include "support/world/world_fixture.hpp"
 
@@ -37,14 +38,15 @@ TEST_F(WorldTest, ClearFreesEveryRegisteredVisualAndKeepsTheSession) {
     (void)registered;
     VxWorld* world = add_autoload<VxWorld>("World");
     auto add = [&](engine::Node* container, auto& registry, auto key) {
-        auto* node = engine::make_object<engine::Node2D>();
+        using Visual = std::remove_pointer_t<decltype(registry.find(key))>;
+        auto* node = engine::make_object<Visual>();
         (container ? container : world)->add_child(node);
         registry.put(key, node);
         return engine::Handle<engine::Node2D>(node);
     };
     const auto ship = add(world->ship_nodes.container_node(), world->ship_nodes, std::int64_t{5});
     const auto shot = add(world->projectile_nodes.container_node(), world->projectile_nodes, std::uint64_t{9});
-    const auto station = add(world->station_nodes.container_node(), world->station_nodes, std::uint64_t{1 << 20});
+    const auto station = add(world->station_spawner.visuals.container_node(), world->station_spawner.visuals, std::int64_t{1 << 20});
     const auto meteor = add(world->meteor_nodes.container_node(), world->meteor_nodes, std::string("m1"));
     const auto wreck = add(nullptr, world->debris_nodes, std::int64_t{3});
     auto* mine = engine::make_object<DetonatingProbe>();
