@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/scene/canvas_item.hpp"
 #include "engine/scene/canvas_layer.hpp"
+#include "engine/scene/control.hpp"
 #include "engine/scene/viewport.hpp"
 
 namespace engine {
@@ -30,12 +32,40 @@ Color chain_modulate(const CanvasItem& item) {
     return color;
 }
 
+// Where `item` and its canvas-item descendants may draw: a control that
+// clips its contents confines them to its rectangle on the viewport (the
+// bounding box when rotated), within any clip above it.
+std::optional<Rect2> clip_of(const CanvasItem& item, const std::optional<Rect2>& inherited) {
+    const auto* control = cast_to<Control>(&item);
+    if (!control || !control->is_clipping_contents()) return inherited;
+    const Transform2D t = control->get_global_transform_with_canvas();
+    const Vector2 size = control->get_size();
+    const Vector2 corners[] = {t.xform({0.0f, 0.0f}), t.xform({size.x, 0.0f}),
+                               t.xform({0.0f, size.y}), t.xform(size)};
+    Vector2 lo = corners[0];
+    Vector2 hi = corners[0];
+    for (const Vector2& corner : corners) {
+        lo = {std::min(lo.x, corner.x), std::min(lo.y, corner.y)};
+        hi = {std::max(hi.x, corner.x), std::max(hi.y, corner.y)};
+    }
+    if (inherited) {
+        lo = {std::max(lo.x, inherited->position.x), std::max(lo.y, inherited->position.y)};
+        hi = {std::min(hi.x, inherited->get_end().x), std::min(hi.y, inherited->get_end().y)};
+    }
+    return Rect2(lo, {std::max(hi.x - lo.x, 0.0f), std::max(hi.y - lo.y, 0.0f)});
+}
+
 void collect(const Node& node, std::vector<Entry>& entries,
-             std::unordered_map<const CanvasLayer*, std::size_t>& canvases) {
+             std::unordered_map<const CanvasLayer*, std::size_t>& canvases,
+             const std::optional<Rect2>& clip) {
     for (Node* child : node.get_children()) {
         // A nested viewport draws its own picture.
         if (cast_to<Viewport>(child)) continue;
+        // The clip follows the canvas-item chain: a layer or a plain node
+        // between starts a fresh one.
+        std::optional<Rect2> child_clip;
         if (auto* item = cast_to<CanvasItem>(child)) {
+            child_clip = clip_of(*item, clip);
             // Visibility follows the canvas-item chain (a hidden item hides
             // its canvas-item children, not what hangs below a plain node).
             if (const auto& commands = item->get_draw_commands();
@@ -50,13 +80,14 @@ void collect(const Node& node, std::vector<Entry>& entries,
                 entry.order = entries.size();
                 entry.item.transform = item->get_global_transform_with_canvas();
                 entry.item.modulate = chain_modulate(*item);
+                entry.item.clip = child_clip;
                 entry.item.commands = commands;
                 entries.push_back(std::move(entry));
             }
         } else if (auto* layer = cast_to<CanvasLayer>(child); layer && !layer->is_visible()) {
             continue;
         }
-        collect(*child, entries, canvases);
+        collect(*child, entries, canvases, child_clip);
     }
 }
 
@@ -69,7 +100,7 @@ DisplayList build_display_list(const Viewport& viewport) {
     list.height = std::isfinite(size.y) && size.y > 0.0f ? static_cast<std::int64_t>(size.y) : 0;
     std::vector<Entry> entries;
     std::unordered_map<const CanvasLayer*, std::size_t> canvases;
-    collect(viewport, entries, canvases);
+    collect(viewport, entries, canvases, std::nullopt);
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.canvas != b.canvas) return a.canvas < b.canvas;

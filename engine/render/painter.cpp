@@ -21,7 +21,7 @@ namespace {
 // A command whose painter is not declared in command_painters.hpp is
 // reported once and skipped, so a half-added command shows up in the log
 // instead of stopping the build of everything else.
-void report_missing_painter(const char* type_name) {
+[[maybe_unused]] void report_missing_painter(const char* type_name) {
     static std::mutex mutex;
     static std::set<std::string> reported;
     std::lock_guard lock(mutex);
@@ -65,6 +65,13 @@ Ref<Image> paint_display_list(const DisplayList& list) {
             // A collapsed transform (scale 0) shows nothing and cannot be inverted.
             if (cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS) continue;
             cairo_matrix_invert(&matrix);
+            if (item.clip && (item.clip->size.x <= 0.0f || item.clip->size.y <= 0.0f)) continue;
+            if (item.clip) {
+                cairo_save(cr.get());
+                cairo_rectangle(cr.get(), item.clip->position.x, item.clip->position.y,
+                                item.clip->size.x, item.clip->size.y);
+                cairo_clip(cr.get());
+            }
             context.set_item(item.modulate);
             for (const DrawCommand& command : *item.commands) {
                 std::visit(
@@ -84,6 +91,7 @@ Ref<Image> paint_display_list(const DisplayList& list) {
                     },
                     command);
             }
+            if (item.clip) cairo_restore(cr.get());
         }
     }
     cr.reset();

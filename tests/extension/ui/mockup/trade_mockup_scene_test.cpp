@@ -12,6 +12,7 @@
 #include "engine/resource/packed_scene.hpp"
 #include "engine/resource/resource_loader.hpp"
 #include "engine/scene/window.hpp"
+#include "engine/variant/dictionary.hpp"
 #include "extension/ui/mockup/cargo_panel.hpp"
 #include "extension/ui/mockup/inventory_slot.hpp"
 #include "extension/ui/mockup/trade_coordinator.hpp"
@@ -148,6 +149,25 @@ TEST_F(TradeMockupSceneTest, RightClickSellsOneUnit) {
     EXPECT_THAT(out->errors(), ::testing::IsEmpty());
 }
 
+TEST_F(TradeMockupSceneTest, StoreItemsDraggedOntoCargoBuyNothing) {
+    cargo->add_item("ore");
+    engine::Dictionary from_store;
+    from_store.set("source", "vendor");
+    from_store.set("item_id", "fuel");
+    from_store.set("quantity", 1);
+    SignalLog drops(*cell(3), "vendor_drop_received");
+    input->hover(center_of(*cell(3)));
+    cell(0)->force_drag(from_store, nullptr);
+    input->release();
+    ASSERT_EQ(drops.count(), 1u) << "the cell still takes the drop";
+    EXPECT_EQ(drops.calls()[0], (std::vector<engine::Variant>{"fuel", 3}));
+    EXPECT_EQ(credits_text(), "10,000 cr");
+    EXPECT_EQ(cell(3)->get_item_id(), "");
+    EXPECT_EQ(cell(0)->get_item_id(), "ore");
+    EXPECT_EQ(cargo_title(), "SHIP CARGO  1 / 20");
+    EXPECT_THAT(out->errors(), ::testing::IsEmpty());
+}
+
 TEST_F(TradeMockupSceneTest, LooksAsBuiltWithCargoAndADragInProgress) {
     for (const char* item : {"fuel", "fuel", "ore", "ore", "ore", "medkit", "capacitor"}) {
         cargo->add_item(item);
@@ -161,6 +181,9 @@ TEST_F(TradeMockupSceneTest, LooksAsBuiltWithCargoAndADragInProgress) {
                                        "tests/extension/ui/mockup/golden/store_rows.png"));
     EXPECT_TRUE(vxtest::matches_golden(*crop(*still, 320, 8, 320, 180),
                                        "tests/extension/ui/mockup/golden/cargo_grid.png"));
+    // The rows below the store's height stay inside its scroll area.
+    EXPECT_TRUE(vxtest::matches_golden(*crop(*still, 0, 300, 320, 180),
+                                       "tests/extension/ui/mockup/golden/store_bottom.png"));
 
     // A stack picked up and carried over the store.
     const engine::Vector2 from = center_of(*cell(0));
