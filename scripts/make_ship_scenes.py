@@ -152,8 +152,14 @@ def write_scenes():
     for ship_id, radius, mounts in hulls():
         write(f"art/ships/{ship_id}.svg", hull_art(ship_id, radius))
         write(f"scenes/ships/{ship_id}.tscn", ship_scene(ship_id, radius, mounts))
-    write("scenes/projectiles/damage_spark.tscn",
-          texture_scene("DamageSpark", "art/effects/spark.svg"))
+    # The spark is its own sprite: four per ship, so one node each, not two.
+    write("scenes/projectiles/damage_spark.tscn", '''[gd_scene format=3]
+
+[ext_resource type="Texture2D" path="res://art/effects/spark.svg" id="art"]
+
+[node name="DamageSpark" type="Sprite2D"]
+texture = ExtResource("art")
+''')
     # The pings scale their "Bullet" and are freed by the ship visual's tween.
     for name in ("cloak_engage", "cloak_disengage", "detector"):
         write(f"scenes/projectiles/{name}_ping.tscn",
