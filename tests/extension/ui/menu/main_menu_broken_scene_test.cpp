@@ -4,7 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/gui/h_box_container.hpp"
+#include "engine/gui/h_separator.hpp"
+#include "engine/gui/v_box_container.hpp"
+#include "engine/project/project_settings.hpp"
+#include "engine/resource/resource_loader.hpp"
 #include "engine/gui/label.hpp"
 #include "engine/variant/array.hpp"
 #include "engine/variant/dictionary.hpp"
@@ -13,7 +19,9 @@
 namespace menutest {
 namespace {
 
+using ::testing::Each;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 class MainMenuBrokenSceneTest : public MainMenuTest {
@@ -117,6 +125,33 @@ TEST_F(MainMenuBrokenSceneTest, MenuButtonsOfAnyClassWithTheSignalServe) {
     stand_in->emit_signal("button_clicked");
     EXPECT_EQ(fresh_guests.count(), 1u);
     EXPECT_THAT(out->errors(), IsEmpty());
+}
+
+TEST_F(MainMenuBrokenSceneTest, ZoneRowSceneThatDoesNotLoadSkipsTheRows) {
+    // A project without the row scene: only the loader's own report, per
+    // element; the menu adds nothing of its own and builds no row.
+    const auto empty_project = std::filesystem::temp_directory_path() / "vx_menu_no_row_scene";
+    std::filesystem::create_directories(empty_project);
+    engine::ProjectSettings::get_singleton()->set_resource_path(empty_project.string());
+    auto* bare = engine::make_object<vx::VxMainMenu>();
+    auto* list = engine::make_object<engine::VBoxContainer>();
+    list->set_name("ZoneList");
+    bare->add_child(list);
+    list->set_owner(bare);
+    list->set_unique_name_in_owner(true);
+    root()->add_child(bare);
+    out->clear();
+    engine::Array zones;
+    zones.push_back(engine::Dictionary());
+    zones.push_back(engine::Dictionary());
+    bare->call("set_zones", zones);
+    frame();
+    ASSERT_EQ(list->get_child_count(), 1);
+    EXPECT_NE(dynamic_cast<engine::HSeparator*>(list->get_child(0)), nullptr);
+    EXPECT_EQ(out->errors().size(), 2u);
+    EXPECT_THAT(out->errors(), Each(HasSubstr("zone_selection.tscn")));
+    EXPECT_THAT(out->errors(), Each(::testing::Not(HasSubstr("VxMainMenu"))));
+    EXPECT_THAT(out->prints(), IsEmpty());
 }
 
 }  // namespace
