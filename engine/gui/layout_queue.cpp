@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 #include "engine/gui/container.hpp"
 #include "engine/object/object_db.hpp"
@@ -58,10 +59,15 @@ void LayoutQueue::clear() {
 
 void LayoutQueue::flush(SceneTree& tree) {
     for (int round = 0; round < kMaxRounds && !is_empty(); ++round) {
+        // Each control runs at most once of each kind per round: one that
+        // queues itself again while running (a control growing its own
+        // minimum whenever it is resized) waits for the next round, so such
+        // a layout advances one step a round instead of looping inside one.
+        std::unordered_set<ObjectId> ran;
+        std::vector<ObjectId> next_round;
         // Minimum sizes first: they decide what the sorts hand out. Each
         // batch is taken out before it runs, since running an entry queues
-        // its parent's; a control that keeps changing its own minimum runs
-        // out of this round's budget and waits for the next round.
+        // its parent's; what is left of the round's budget also waits.
         std::size_t budget = kRoundBudget;
         std::vector<ObjectId> batch;
         while (!minimum_sizes_.empty() && budget > 0) {
@@ -69,6 +75,10 @@ void LayoutQueue::flush(SceneTree& tree) {
             for (const ObjectId id : batch) {
                 if (budget == 0) {
                     minimum_sizes_.push_back(id);
+                    continue;
+                }
+                if (!ran.insert(id).second) {
+                    next_round.push_back(id);
                     continue;
                 }
                 --budget;
@@ -82,22 +92,33 @@ void LayoutQueue::flush(SceneTree& tree) {
             }
             batch.clear();
         }
+        minimum_sizes_.insert(minimum_sizes_.end(), next_round.begin(), next_round.end());
         // Then the sorts, parents first; a sort that resizes a child
         // container queues it deeper, so it runs in this same pass.
+        ran.clear();
+        std::vector<std::pair<std::size_t, ObjectId>> sorts_next_round;
         budget = kRoundBudget;
         while (!sorts_.empty() && budget > 0) {
             --budget;
             std::pop_heap(sorts_.begin(), sorts_.end(), deeper);
-            const ObjectId id = sorts_.back().second;
+            const std::pair<std::size_t, ObjectId> entry = sorts_.back();
             sorts_.pop_back();
-            auto* container = cast_to<Container>(ObjectDB::get_instance(id));
+            auto* container = cast_to<Container>(ObjectDB::get_instance(entry.second));
             if (!container) continue;
             if (container->get_tree() != &tree) {
                 container->sort_queued_ = false;
                 continue;
             }
+            if (!ran.insert(entry.second).second) {
+                sorts_next_round.push_back(entry);
+                continue;
+            }
             ++sort_count_;
             container->run_sort();
+        }
+        for (const auto& entry : sorts_next_round) {
+            sorts_.push_back(entry);
+            std::push_heap(sorts_.begin(), sorts_.end(), deeper);
         }
     }
     if (!is_empty()) {

@@ -64,7 +64,7 @@ void print(std::string_view message) {
 
 namespace {
 
-OutputRecord located(OutputLevel level, std::string_view message, const std::source_location& loc) {
+OutputRecord located(OutputLevel level, std::string_view message, const SourceLocation& loc) {
     OutputRecord record;
     record.level = level;
     record.message = std::string(message);
@@ -76,11 +76,11 @@ OutputRecord located(OutputLevel level, std::string_view message, const std::sou
 
 }  // namespace
 
-void push_warning(std::string_view message, std::source_location location) {
+void push_warning(std::string_view message, SourceLocation location) {
     push_output(located(OutputLevel::Warning, message, location));
 }
 
-void push_error(std::string_view message, std::source_location location) {
+void push_error(std::string_view message, SourceLocation location) {
     push_output(located(OutputLevel::Error, message, location));
 }
 

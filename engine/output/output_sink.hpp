@@ -1,11 +1,42 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <source_location>
 #include <string>
 #include <string_view>
 
 namespace engine {
+
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+// Where a call was written, for compilers whose standard library lacks
+// std::source_location (clang 14 over libstdc++ 12, the fuzz build): the
+// same accessors over the compiler's location builtins, which name the
+// caller when used as default arguments.
+class SourceLocation {
+public:
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                            std::uint_least32_t line = __builtin_LINE(),
+                                            const char* function = __builtin_FUNCTION()) noexcept {
+        SourceLocation here;
+        here.file_ = file;
+        here.line_ = line;
+        here.function_ = function;
+        return here;
+    }
+    constexpr const char* file_name() const noexcept { return file_; }
+    constexpr std::uint_least32_t line() const noexcept { return line_; }
+    constexpr std::uint_least32_t column() const noexcept { return 0; }
+    constexpr const char* function_name() const noexcept { return function_; }
+
+private:
+    const char* file_ = "";
+    std::uint_least32_t line_ = 0;
+    const char* function_ = "";
+};
+#endif
 
 enum class OutputLevel { Print, Warning, Error };
 
@@ -36,10 +67,8 @@ public:
 
 // The engine's output functions.
 void print(std::string_view message);
-void push_warning(std::string_view message,
-                  std::source_location location = std::source_location::current());
-void push_error(std::string_view message,
-                std::source_location location = std::source_location::current());
+void push_warning(std::string_view message, SourceLocation location = SourceLocation::current());
+void push_error(std::string_view message, SourceLocation location = SourceLocation::current());
 // A record with an explicit location, for reports on behalf of others.
 void push_output(OutputRecord record);
 

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/gui/label.hpp"
+#include "engine/gui/label_settings.hpp"
 #include "engine/object/object_db.hpp"
 #include "tests/engine/resource/resource_test_support.hpp"
 
@@ -231,6 +233,35 @@ TEST_F(ResourceLoaderTest, InstancesShareASubResourceUntilOneDuplicatesIt) {
     EXPECT_NE(tint(first, "A"), tint(second, "A"));
     EXPECT_EQ(tint(first, "A"), tint(first, "B"));
     EXPECT_EQ(tint(second, "A")->get_color(), Color(0, 1, 0, 1));
+    EXPECT_THAT(out->errors(), IsEmpty());
+}
+
+TEST_F(ResourceLoaderTest, TwoLabelsShareTheirLabelSettingsUntilOneDuplicatesIt) {
+    write("caption.tscn",
+          "[gd_scene load_steps=2 format=3]\n\n"
+          "[sub_resource type=\"LabelSettings\" id=\"LabelSettings_big\"]\n"
+          "font_size = 24\nfont_color = Color(1, 0.8, 0, 1)\n\n"
+          "[node name=\"Caption\" type=\"Label\"]\ntext = \"Hull\"\n"
+          "label_settings = SubResource(\"LabelSettings_big\")\n");
+    auto* first = engine::cast_to<engine::Label>(instantiate("res://caption.tscn"));
+    auto* second = engine::cast_to<engine::Label>(instantiate("res://caption.tscn"));
+    ASSERT_TRUE(first && second);
+    const Ref<engine::LabelSettings> shared = first->get_label_settings();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(second->get_label_settings(), shared);
+    // A change through one instance shows in the other while they share it.
+    shared->set_font_size(30);
+    EXPECT_EQ(second->get_label_settings()->get_font_size(), 30);
+
+    Ref<engine::LabelSettings> own = shared->duplicate().cast<engine::LabelSettings>();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->get_font_size(), 30);
+    EXPECT_EQ(own->get_font_color(), Color(1, 0.8f, 0, 1));
+    first->set_label_settings(own);
+    own->set_font_size(12);
+    EXPECT_EQ(first->get_label_settings()->get_font_size(), 12);
+    EXPECT_EQ(second->get_label_settings(), shared);
+    EXPECT_EQ(second->get_label_settings()->get_font_size(), 30) << "the duplicate changed alone";
     EXPECT_THAT(out->errors(), IsEmpty());
 }
 
