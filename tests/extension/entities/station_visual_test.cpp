@@ -289,6 +289,7 @@ TEST_F(StationVisualTest, TargetedAndPassiveReticle) {
 TEST_F(StationVisualTest, RuinSwapAndReload) {
     VxStationVisual* s = station();
     engine::Node2D* live = s->scene_instance();
+    const engine::ObjectId live_id = live->get_instance_id();
     // The spawner's destruction sequence.
     s->play_explosion();
     s->set_team(255);
@@ -310,7 +311,7 @@ TEST_F(StationVisualTest, RuinSwapAndReload) {
     EXPECT_EQ(s->turret_show_timer(), 0.0f);
     s->flash_shield();
     run_for(0.5);
-    EXPECT_FALSE(engine::ObjectDB::get_instance(live->get_instance_id()));
+    EXPECT_FALSE(engine::ObjectDB::get_instance(live_id));
     EXPECT_EQ(s->bottom_label()->get_text(), "(Ruined)");
     EXPECT_EQ(s->visual_scene_path(), "res://scenes/stations/live.tscn");
 
