@@ -140,8 +140,12 @@ void Image::fill(Color color) {
     if (pixel_size == 0 || data_.empty()) return;
     std::uint8_t pixel[4];
     write_pixel(pixel, format_, color);
-    for (std::size_t i = 0; i < data_.size(); i += static_cast<std::size_t>(pixel_size)) {
-        std::copy(pixel, pixel + pixel_size, data_.begin() + static_cast<std::ptrdiff_t>(i));
+    std::copy(pixel, pixel + pixel_size, data_.begin());
+    // The filled part doubles with each copy: a few large copies instead of
+    // one per pixel.
+    for (std::size_t done = static_cast<std::size_t>(pixel_size); done < data_.size(); done *= 2) {
+        const std::size_t count = std::min(done, data_.size() - done);
+        std::copy_n(data_.begin(), count, data_.begin() + static_cast<std::ptrdiff_t>(done));
     }
 }
 

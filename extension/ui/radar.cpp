@@ -103,12 +103,15 @@ void VxRadar::update_display() {
     std::array<bool, kSize> rows{};
     mark_bands(cx - kHalf, std::max<std::int64_t>(sector_width_, 1), columns);
     mark_bands(cy - kHalf, std::max<std::int64_t>(sector_height_, 1), rows);
+    std::vector<std::int64_t> band_columns;
+    for (std::int64_t x = 0; x < kSize; ++x) {
+        if (columns[static_cast<std::size_t>(x)]) band_columns.push_back(x);
+    }
     for (std::int64_t y = 0; y < kSize; ++y) {
-        const bool full_row = rows[static_cast<std::size_t>(y)];
-        for (std::int64_t x = 0; x < kSize; ++x) {
-            if (full_row || columns[static_cast<std::size_t>(x)]) {
-                image_->set_pixel(x, y, grid_color_);
-            }
+        if (rows[static_cast<std::size_t>(y)]) {
+            for (std::int64_t x = 0; x < kSize; ++x) image_->set_pixel(x, y, grid_color_);
+        } else {
+            for (const std::int64_t x : band_columns) image_->set_pixel(x, y, grid_color_);
         }
     }
 
