@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "engine/gui/line_edit.hpp"
 #include "engine/image/image.hpp"
@@ -92,6 +93,27 @@ TEST_F(SelectorGoldenTest, ShipAndTeamSelectors) {
     input->hover({316.0f, 176.0f});
     frame();
     EXPECT_TRUE(vxtest::frame_matches_golden(*tree, "tests/extension/ui/menu/golden/selectors.png"));
+}
+
+TEST_F(SelectorGoldenTest, MenuButtonStates) {
+    // Normal, hovered and held down, each with its label colour and state
+    // image; the mouse holds the third one.
+    root()->set_size({320.0f, 180.0f});
+    const char* labels[] = {"Normal", "Hover", "Pressed"};
+    std::vector<engine::Control*> buttons;
+    for (int i = 0; i < 3; ++i) {
+        auto* button = dynamic_cast<engine::Control*>(add_scene("res://scenes/ui/controls/menu_button.tscn"));
+        ASSERT_NE(button, nullptr);
+        button->call("set_button_label", engine::String(labels[i]));
+        button->set_position({70.0f, 8.0f + 58.0f * static_cast<float>(i)});
+        buttons.push_back(button);
+    }
+    frame();
+    buttons[1]->call("_on_mouse_entered");
+    input->press(centre(*buttons[2]));
+    frame();
+    EXPECT_TRUE(vxtest::frame_matches_golden(*tree, "tests/extension/ui/menu/golden/menu_buttons.png"));
+    input->release();
 }
 
 }  // namespace
