@@ -216,7 +216,7 @@ texture = ExtResource("2_ring")
 
 [node name="Bubble" type="Sprite2D" parent="Shield"]
 texture = ExtResource("3_shield")
-{label_node("TopLabel", -82.0)}{label_node("BottomLabel", 64.0)}
+{label_node("TopLabel", -94.0)}{label_node("BottomLabel", 76.0)}
 [node name="Turrets" type="Node2D" parent="."]
 {"".join(turret_nodes)}''')
 
@@ -230,7 +230,7 @@ texture = ExtResource("3_shield")
 
 [node name="Body" type="Sprite2D" parent="."]
 texture = ExtResource("1_body")
-{label_node("TopLabel", -82.0)}{label_node("BottomLabel", 64.0)}''')
+{label_node("TopLabel", -94.0)}{label_node("BottomLabel", 76.0)}''')
 
     squad_colours = ["#6a8a5a", "#7aa060", "#90c070"]
     for level in range(1, 4):

@@ -96,5 +96,50 @@ TEST_F(StationObjectsGoldenTest, ZoneWithStationAndObjects) {
         *tree, "tests/extension/entities/golden/station_and_objects.png"));
 }
 
+// A targeted hostile station beside a ruin whose explosion has just
+// started: the targeted reticle look, the ruin's "(Ruined)" label and the
+// explosion's first frame above the ruin.
+TEST_F(StationObjectsGoldenTest, TargetedStationAndFreshRuin) {
+    mount_game();
+    root()->set_size({320.0f, 180.0f});
+    auto* objects = add<engine::Node2D>("Objects");
+    objects->set_z_index(-10);
+
+    auto* hostile = engine::make_object<VxStationVisual>();
+    objects->add_child(hostile);
+    hostile->setup(1, "Red Fort", "TeamBase", 85.0f, 90.0f, 3,
+                   "res://scenes/stations/generic_base3.tscn", 60.0f, 200000.0f);
+    hostile->set_scale({0.7f, 0.7f});
+    hostile->set_team(2);
+    hostile->set_structure_hp(30000.0f);
+    hostile->set_recolor_counter(9);
+    hostile->flash_shield();
+    hostile->show_target_reticle(engine::Color(1.0f, 0.2f, 0.2f, 1.0f));
+
+    auto* ruin = engine::make_object<VxStationVisual>();
+    objects->add_child(ruin);
+    ruin->setup(2, "Old Dock", "Starbase", 235.0f, 90.0f, 1,
+                "res://scenes/stations/generic_base1.tscn", 60.0f, 100000.0f);
+    ruin->set_scale({0.7f, 0.7f});
+    ruin->set_team(1);
+    for (int i = 0; i < 12; ++i) frame();
+    // The spawner's destruction sequence.
+    ruin->play_explosion();
+    ruin->set_team(255);
+    ruin->set_structure_hp(0.0f);
+    ruin->set_shield_hp(0.0f);
+    ruin->set_is_destroyed(true);
+    ruin->swap_to_ruined_visual();
+    ruin->set_recolor_counter(9);
+    ruin->apply_team_color();
+    frame();
+
+    EXPECT_EQ(hostile->bottom_label()->get_text(), "HP: 15%");
+    EXPECT_EQ(ruin->bottom_label()->get_text(), "(Ruined)");
+    EXPECT_TRUE(out->errors().empty());
+    EXPECT_TRUE(vxtest::frame_matches_golden(
+        *tree, "tests/extension/entities/golden/station_targeted_and_ruined.png"));
+}
+
 }  // namespace
 }  // namespace vx::shiptest
