@@ -186,6 +186,9 @@ class VxWorld : public engine::Node {
     void handle_dock_key();
     // Engine milliseconds plus the synchronised clock's offset.
     std::uint64_t simulation_time_ms() const;
+    // One tick event's visual effects and reports; `timestamp` goes into
+    // the reports.
+    void handle_tick_event(const TickEvent& event, std::uint64_t timestamp);
 
     // --- pending results and text queues (not engine-visible) ---
     void push_server_notice(std::string text);
@@ -523,8 +526,6 @@ class VxWorld : public engine::Node {
 
     void report(ClientMsg message) const;
 
-    // One tick event's visual effects and reports.
-    void handle_tick_event(const TickEvent& event, std::uint64_t timestamp);
     // Places and restyles the visual of one ship of the zone copy.
     void show_ship(const Ship& ship);
     // Moves every projectile visual to its projectile.
