@@ -41,6 +41,9 @@ class VxInfoBar : public engine::MarginContainer {
     void store_rates(const TrafficRates& rates) { rates_ = rates; }
     const TrafficRates& rates() const { return rates_; }
 
+    // Both end the current engine call when "%Left" or "%Right" is missing
+    // (the missing-node error), so code of the library calls them by name
+    // or from inside an engine call, where the boundary reports it.
     void update_color();
     void update_display();
 
