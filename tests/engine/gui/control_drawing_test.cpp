@@ -12,6 +12,7 @@
 
 #include "engine/gui/button.hpp"
 #include "engine/gui/line_edit.hpp"
+#include "engine/image/image_texture.hpp"
 #include "engine/theme/style_box_flat.hpp"
 #include "tests/support/gui/gui_test.hpp"
 
@@ -139,6 +140,30 @@ TEST_F(ControlDrawingTest, ButtonTextIsCentredAndTheFocusStyleComesLast) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_FLOAT_EQ(texts.front().position.x,
                     button->get_theme_stylebox("normal")->get_margin(engine::SIDE_LEFT));
+}
+
+TEST_F(ControlDrawingTest, ButtonIconSitsAtTheLeftAndTheTextBesideIt) {
+    auto image = engine::Image::create_empty(12, 12, false, engine::Image::FORMAT_RGBA8);
+    image->fill({1, 1, 1, 1});
+    const Ref<engine::Texture2D> icon = engine::ImageTexture::create_from_image(image);
+    auto* button = add<engine::Button>("Fire");
+    button->set_button_icon(icon);
+    button->set_text("Fire");
+    button->set_text_alignment(engine::HORIZONTAL_ALIGNMENT_LEFT);
+    button->set_size({150, 40});
+    button->set_disabled(true);
+    frame();
+    const auto commands = commands_of(*button);
+    const auto textures = all_of<engine::DrawTextureCommand>(commands);
+    const auto texts = all_of<DrawStringCommand>(commands);
+    ASSERT_EQ(textures.size(), 1u);
+    ASSERT_EQ(texts.size(), 1u);
+    const Ref<engine::StyleBox> style = button->get_theme_stylebox("disabled");
+    const float left = style->get_margin(engine::SIDE_LEFT);
+    EXPECT_FLOAT_EQ(textures.front().rect.position.x, left);
+    EXPECT_FLOAT_EQ(textures.front().rect.position.y, 14.0f) << "centred down the button";
+    EXPECT_EQ(textures.front().modulate, button->get_theme_color("icon_disabled_color"));
+    EXPECT_FLOAT_EQ(texts.front().position.x, left + 12.0f + 4.0f) << "after the icon and h_separation";
 }
 
 TEST_F(ControlDrawingTest, LineEditShowsSecretPlaceholderAndCaret) {
