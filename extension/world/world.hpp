@@ -16,6 +16,7 @@
 #include "core/protocol/server_msg.hpp"
 #include "core/protocol/zone_entry.hpp"
 #include "core/state/hash_map.hpp"
+#include "core/state/hash_set.hpp"
 #include "core/state/local_player.hpp"
 #include "core/state/ship_input.hpp"
 #include "core/state/sim_config.hpp"
@@ -530,7 +531,9 @@ class VxWorld : public engine::Node {
     void show_ship(const Ship& ship);
     // Moves every projectile visual to its projectile.
     void place_projectile_visuals();
-    bool is_local_ship_id(std::uint64_t id) const;
+    // The packed ids of the local player's mines as they stood before this
+    // frame's tick.
+    HashSet<std::uint64_t> local_mines_;
 
     // The root's child `name` as a T, or nullptr (no tree, no root, no such
     // child or another class).

@@ -58,10 +58,6 @@ std::uint64_t VxWorld::simulation_time_ms() const {
     return ticks + static_cast<std::uint64_t>(offset);
 }
 
-bool VxWorld::is_local_ship_id(std::uint64_t id) const {
-    return local_player.local_id && *local_player.local_id == id;
-}
-
 void VxWorld::_physics_process(double delta) {
     engine::Input* input = engine::Input::get_singleton();
     if (input->is_mouse_button_pressed(engine::MOUSE_BUTTON_RIGHT)) {
@@ -105,6 +101,16 @@ void VxWorld::sync_simulation_frame(float dt) {
     HashSet<std::uint64_t> known_ships;
     known_ships.reserve(world.ships.size());
     for (const Ship& ship : world.ships) known_ships.insert(ship.id);
+
+    // A mine that hits is gone from the list by the time its event is
+    // handled, so whose mines these are is noted before the tick.
+    local_mines_.clear();
+    for (const Projectile& projectile : world.projectiles) {
+        if (std::holds_alternative<ProjectileBehavior::Mine>(projectile.behavior.value) &&
+            WorldState::is_locally_owned(world.ships, local, projectile.owner)) {
+            local_mines_.insert(projectile.id.to_packed());
+        }
+    }
 
     const std::vector<TickEvent> events = world.tick(registry, sim_config, dt);
 
@@ -183,7 +189,9 @@ void VxWorld::handle_tick_event(const TickEvent& event, std::uint64_t timestamp)
             } else if constexpr (std::is_same_v<E, TickEvent::GunHit> || std::is_same_v<E, TickEvent::MissileHit>) {
                 hit(e.fire_id, e.target, e.shooter, e.hit_shield);
             } else if constexpr (std::is_same_v<E, TickEvent::MineHit>) {
-                if (world.is_local_projectile(local, e.mine_id) || targets_local(e.target)) {
+                const bool own_mine =
+                    world.is_local_projectile(local, e.mine_id) || local_mines_.contains(e.mine_id.to_packed());
+                if (own_mine || targets_local(e.target)) {
                     report_hit(e.mine_id, e.target);
                 }
                 flash(e.target);

@@ -175,4 +175,28 @@ TEST_F(FrameTest, SpecialEventsMakeTheirVisualsAndMineTeams) {
                  vx::CoreAbort);
 }
 
+TEST_F(FrameTest, TheLocalPlayersMineHitIsReportedAfterTheMineIsGone) {
+    fly_local();
+    world->add_ship(200001, "enemy", 3000, 3000, 2, "human_scout", 0);
+    vx::Projectile mine;
+    mine.id = vx::FireId::from_packed((std::uint64_t{21} << 20) | 3);
+    mine.def_id = "mine1";
+    mine.owner = CombatId{CombatId::Player{kLocal}};
+    mine.team = 1;
+    mine.x = 3000;
+    mine.y = 3000;
+    mine.lifetime = 5;
+    mine.radius = 12;
+    mine.damage = {10, 10, 10, 10};
+    mine.behavior.value = vx::ProjectileBehavior::Mine{false, 0.0f};
+    world->world.projectiles.push_back(mine);
+    sent();
+    for (int i = 0; i < 3 && world->world.projectiles.size() == 1; ++i) world->sync_simulation_frame(1.0f / 60.0f);
+    ASSERT_TRUE(world->world.projectiles.empty()) << "the mine did not go off";
+    const auto hits = sent_of<ClientMsg::ProjectileHit>();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].fire_id, mine.id);
+    EXPECT_EQ(hits[0].target, (CombatId{CombatId::Player{200001}}));
+}
+
 }  // namespace
