@@ -9,6 +9,7 @@
 #include "engine/input/input_map.hpp"
 #include "engine/main/project_boot.hpp"
 #include "engine/project/project_config.hpp"
+#include "engine/project/project_settings.hpp"
 
 namespace vx::test {
 
@@ -36,6 +37,8 @@ void SocketTest::SetUp() {
     engine::Time::get_singleton()->use_system_clock();
     // The world reads the game's input actions every physics frame.
     if (auto config = engine::load_project_config(source_dir() + "/game")) engine::load_input_actions(*config);
+    // The world's visuals load the game project's scenes.
+    engine::ProjectSettings::get_singleton()->set_resource_path(source_dir() + "/game");
 }
 
 void SocketTest::TearDown() {
