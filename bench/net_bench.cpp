@@ -1,5 +1,6 @@
 // The engine-thread cost of the network nodes: one position report through
-// the game bridge (encode, count, queue), and one clock reply.
+// the game bridge (encode, count, queue), one clock reply, and the socket's
+// frame with nothing queued and with a thousand zone frames to decode.
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,14 @@
 #include "engine/os/time.hpp"
 #include "extension/net/clock_sync.hpp"
 #include "extension/net/game_bridge.hpp"
+#include "extension/net/network_socket.hpp"
 #include "extension/net/transport/channel.hpp"
 #include "extension/register_types.hpp"
+#include "servers/loopback_servers.hpp"
+
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -77,6 +84,62 @@ void BM_ClockRecordSample(benchmark::State& state) {
     engine::Time::get_singleton()->use_system_clock();
 }
 BENCHMARK(BM_ClockRecordSample);
+
+// A ready socket, outside any tree, with both connections up against the
+// loopback servers (taking any zone token).
+struct SocketBench {
+    SocketBench() {
+        register_once();
+        vx::servers::LoopbackOptions options;
+        options.profile.token_policy = vx::servers::TokenPolicy::kAnyToken;
+        servers = std::make_unique<vx::servers::LoopbackServers>(std::move(options));
+        socket = engine::make_object<vx::VxNetworkSocket>();
+        socket->_ready();
+        socket->connect_auth("127.0.0.1", servers->account_port());
+        socket->connect_game("127.0.0.1", servers->zone_port());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (servers->zone().log().sessions().empty() || !servers->zone().log().sessions()[0].ready) {
+            if (std::chrono::steady_clock::now() > deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int i = 0; i < 10; ++i) socket->_process(1.0 / 60.0);
+    }
+    ~SocketBench() {
+        socket->free();
+        servers.reset();
+    }
+    // Waits until `count` frames are queued for the socket.
+    void wait_queued(std::size_t count) const {
+        while (socket->queued_game_frames() < count) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+
+    std::unique_ptr<vx::servers::LoopbackServers> servers;
+    vx::VxNetworkSocket* socket = nullptr;
+};
+
+void BM_SocketFrameIdle(benchmark::State& state) {
+    SocketBench bench;
+    for (auto _ : state) bench.socket->_process(1.0 / 60.0);
+}
+BENCHMARK(BM_SocketFrameIdle);
+
+// One frame that drains and decodes 1,000 queued 64-byte zone frames.
+void BM_SocketFrameThousandZoneFrames(benchmark::State& state) {
+    SocketBench bench;
+    const vx::ServerMsg notice = vx::ServerMsg::ServerNotice{std::string(62, 'n')};
+    const std::vector<std::uint8_t> frame = notice.serialize();
+    const std::vector<std::vector<std::uint8_t>> frames(1000, frame);
+    const vx::servers::SessionId session = bench.servers->zone().log().sessions()[0].id;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.servers->zone().send_payloads(session, frames);
+        bench.wait_queued(frames.size());
+        state.ResumeTiming();
+        bench.socket->_process(1.0 / 60.0);
+    }
+    state.counters["frame_bytes"] = static_cast<double>(frame.size());
+}
+BENCHMARK(BM_SocketFrameThousandZoneFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
