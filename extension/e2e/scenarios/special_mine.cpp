@@ -1,0 +1,102 @@
+#include "extension/e2e/scenarios/special_mine.hpp"
+
+#include <fmt/format.h>
+
+#include "extension/e2e/call_by_name.hpp"
+#include "extension/e2e/scenario_text.hpp"
+#include "extension/e2e/step_helpers.hpp"
+
+namespace vx {
+
+StepOutcome SpecialMine::step(const ScenarioContext& ctx) {
+    if (auto early = begin_step(state, ctx, 90.0f, [&] {
+            return fmt::format("timeout at {}s (phase {})", one_decimal(ctx.elapsed), state.phase);
+        })) {
+        return *early;
+    }
+    const std::int64_t ship = world_local_player_id(ctx);
+    switch (state.phase) {
+        case 0:
+            if (world_is_docked(ctx)) world_request_undock(ctx);
+            return state.go_to(1);
+        case 1:
+            if (!world_is_docked(ctx) && world_ship_exists(ctx, ship)) {
+                const std::int64_t specials = world_ship_special_count(ctx, ship);
+                if (specials == 0) return state.go_to(2);
+                return StepOutcome::fail(fmt::format("expected 0 specials on new ship, got {}", specials));
+            }
+            if (state.timer > 6.0f) return StepOutcome::fail("undock did not complete");
+            return StepOutcome::pending();
+        case 2:
+            projectiles_before = world_projectile_count(ctx);
+            press_special_key(0);
+            return state.go_to(3);
+        case 3:
+            // The key stays held for more than 2.0 s and is released before the count is compared.
+            if (state.timer <= 2.0f) return StepOutcome::pending();
+            release_special_key(0);
+            if (world_projectile_count(ctx) > projectiles_before) {
+                return StepOutcome::fail("projectile spawned from empty special slot");
+            }
+            return state.go_to(4);
+        case 4:
+            return dock_at_nearest(ctx, state, 5, "no station");
+        case 5:
+            if (world_is_docked(ctx)) return state.go_to(6);
+            if (state.timer > 5.0f) return StepOutcome::fail("redock did not settle");
+            return StepOutcome::pending();
+        case 6:
+            funds_before = world_account_funds(ctx);
+            world_take_last_server_error(ctx);
+            call_by_name(ctx.game_bridge, "send_buy_module", "special", "mine1");
+            return state.go_to(7);
+        case 7:
+            if (world_special_inventory_count_of(ctx, "mine1") > 0) {
+                if (world_account_funds(ctx) < funds_before) return state.go_to(8);
+                return StepOutcome::fail("buy mine did not deduct funds");
+            }
+            if (state.timer > 6.0f) {
+                return StepOutcome::fail(fmt::format("buy mine failed: err='{}'", world_take_last_server_error(ctx)));
+            }
+            return StepOutcome::pending();
+        case 8: {
+            const std::uint8_t slot = world_account_selected_slot(ctx);
+            world_take_last_server_error(ctx);
+            call_by_name(ctx.game_bridge, "send_equip_module", static_cast<std::int64_t>(slot), "special", 0, "mine1");
+            return state.go_to(9);
+        }
+        case 9: {
+            const std::string special = world_hangar_special_at(ctx, world_account_selected_slot(ctx), 0);
+            if (special == "mine1") return state.go_to(10);
+            if (state.timer > 6.0f) {
+                return StepOutcome::fail(
+                    fmt::format("equip mine failed: slot0='{}' err='{}'", special, world_take_last_server_error(ctx)));
+            }
+            return StepOutcome::pending();
+        }
+        case 10:
+            world_request_undock(ctx);
+            return state.go_to(11);
+        case 11:
+            if (!world_is_docked(ctx) && world_ship_exists(ctx, ship)) return state.go_to(12);
+            if (state.timer > 6.0f) return StepOutcome::fail("undock with mine did not complete");
+            return StepOutcome::pending();
+        case 12:
+            projectiles_before = world_projectile_count(ctx);
+            press_special_key(0);
+            return state.go_to(13);
+        default:
+            if (world_projectile_count(ctx) > projectiles_before) {
+                release_special_key(0);
+                if (world_ship_special_cooldown_remaining(ctx, ship, 0) > 0.0f) return StepOutcome::pass();
+                return StepOutcome::fail("mine activated but special slot not in cooldown");
+            }
+            if (state.timer > 6.0f) {
+                release_special_key(0);
+                return StepOutcome::fail("mine did not deploy");
+            }
+            return StepOutcome::pending();
+    }
+}
+
+}  // namespace vx
