@@ -385,4 +385,41 @@ TEST_F(ShipsTest, RegisteredWithTheirParameterNames) {
     EXPECT_FALSE(world->local_player.local_id.has_value());
 }
 
+TEST_F(ShipsTest, ALifeThroughTheEngineVisibleMethodsByName) {
+    using I = std::int64_t;
+    const engine::String scout("human_scout");
+    world->call("set_local_player", I{kLocal});
+    world->call("add_ship", I{200001}, engine::String("Ann"), 100.0, 100.0, I{2}, scout, 0.0);
+    world->call("add_ship", I{kLocal}, engine::String("me"), 10.0, 10.0, I{1}, scout, 3.0);
+    auto* ann = world->ship_nodes.find(200001);
+    auto* me = world->ship_nodes.find(kLocal);
+    ASSERT_NE(ann, nullptr);
+    ASSERT_NE(me, nullptr);
+    EXPECT_NE(ann->scene_instance(), nullptr);  // the game project's ship scene
+    EXPECT_EQ(ann->get__local_ship_ref(), me);  // relinked when the local ship came
+    EXPECT_TRUE(me->get_hardshield_active());   // the spawn protection's bubble
+
+    world->call("update_position", I{200001}, 150.0, 120.0, 0.5, 80.0, I{0}, I{1000}, engine::String("U"));
+    world->call("update_ship_stats", I{200001}, 5.0, 10.0, 400.0);
+    EXPECT_EQ(world->call("ship_x", I{200001}), engine::Variant(150.0f));
+    world->call("mark_ship_docked", I{200001});
+    EXPECT_FALSE(world->ship_exists(200001));
+    EXPECT_TRUE(ann->get_is_docked());
+    EXPECT_FALSE(ann->is_visible());
+    world->call("mark_ship_undocked", I{200001}, 300.0, 310.0, 1.0, 0.0);
+    EXPECT_FALSE(ann->get_is_docked());
+    EXPECT_EQ(ann->get_position(), engine::Vector2(300.0f, 310.0f));
+    world->call("add_ship", I{200001}, engine::String("Ann"), 300.0, 310.0, I{2}, scout, 0.0);
+    world->call("mark_ship_destroyed", I{200001}, I{kLocal}, I{12});
+    EXPECT_TRUE(ann->is_destroyed_visual_active());
+    for (int i = 0; i < 5; ++i) frame();
+    world->call("remove_ship", I{200001});
+    world->call("player_left", I{200001});
+    frame();
+    EXPECT_EQ(world->ship_nodes.find(200001), nullptr);
+    EXPECT_EQ(world->call("ships_dump"), engine::Variant(engine::String("100001:me")));
+    EXPECT_EQ(world->world.player_entry(kLocal)->kills, 1);
+    for (const std::string& error : out->errors()) ADD_FAILURE() << error;
+}
+
 }  // namespace
