@@ -2,6 +2,7 @@
 
 #include "engine/object/class_db.hpp"
 #include "extension/debug/probe.hpp"
+#include "extension/e2e/e2e_scenario.hpp"
 #include "extension/entities/cargo_drop.hpp"
 #include "extension/entities/debris.hpp"
 #include "extension/entities/flare_effect.hpp"
@@ -41,6 +42,8 @@
 #include "extension/ui/status_bar.hpp"
 #include "extension/ui/target_info.hpp"
 #include "extension/ui/team_selector.hpp"
+#include "extension/ui/ui_controller/menu_signal_handler.hpp"
+#include "extension/ui/ui_controller/ui_controller.hpp"
 #include "extension/ui/zone_selection.hpp"
 #include "extension/world/world.hpp"
 
@@ -89,6 +92,9 @@ void register_extension_classes() {
     engine::ClassDB::register_class<MapCanvas>();
     engine::ClassDB::register_class<VxSectorMap>();
     engine::ClassDB::register_class<VxChatLog>();
+    engine::ClassDB::register_class<VxE2EScenario>();
+    engine::ClassDB::register_class<MenuSignalHandler>();
+    engine::ClassDB::register_class<VxUiController>();
 }
 
 }  // namespace vx
