@@ -1,0 +1,87 @@
+#pragma once
+
+// A scene tree with the "World", "GameBridge" (wired, so its requests can be
+// decoded) and "AuthBridge" autoloads, a network socket stand-in, and a
+// recorder of every call by name a scenario makes. A timeline runs a scenario
+// the way the runner does: the run's error latch absorbs the world's error
+// before each step, elapsed grows by each step's dt, and each step's outcome
+// is compared with the one expected.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/def/loadout.hpp"
+#include "extension/e2e/call_by_name.hpp"
+#include "extension/e2e/scenario.hpp"
+#include "extension/e2e/server_error_latch.hpp"
+#include "extension/net/auth_bridge.hpp"
+#include "extension/world/world.hpp"
+#include "support/world/world_fixture.hpp"
+
+namespace e2etest {
+
+inline constexpr std::int64_t kLocal = 100001;
+
+// One stretch of a timeline: `steps` steps of `dt`, `before` run once
+// before the first of them, each of them expected Pending except the last,
+// which must give `expect`.
+struct Beat {
+    int steps = 1;
+    float dt = 0.1f;
+    std::function<void()> before;
+    vx::StepOutcome expect = vx::StepOutcome::pending();
+};
+
+inline vx::StepOutcome pending() { return vx::StepOutcome::pending(); }
+inline vx::StepOutcome pass() { return vx::StepOutcome::pass(); }
+inline vx::StepOutcome fail(std::string text) { return vx::StepOutcome::fail(std::move(text)); }
+
+class ScenarioTest : public worldtest::WorldTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    vx::ScenarioContext context(float dt);
+    // Runs the beats in order; stops at the first outcome that ends the run.
+    void run(vx::Scenario& scenario, const std::vector<Beat>& beats);
+
+    // ---- world set-up ----
+    std::int64_t add_station(std::uint32_t seq, float x, float y);
+    void fly(std::int64_t id, float x = 0.0f, float y = 0.0f, const std::string& hull = "human_scout",
+             std::optional<vx::ShipLoadout> loadout = std::nullopt);
+    void fly_local(float x = 0.0f, float y = 0.0f) { fly(kLocal, x, y); }
+    // The local player docked at a new station 1 at the origin.
+    void dock_local();
+    void remove(std::int64_t id) { world->world.take_ship(static_cast<std::uint64_t>(id)); }
+    void set_funds(std::int64_t funds);
+    // Slot contents as the server's hangar answer sets them (an empty hull
+    // clears the slot), with the funds the answer carries (unchanged by default).
+    void set_hangar(std::int64_t slot, const std::string& hull, std::optional<std::int64_t> funds = std::nullopt);
+    void select_slot(std::uint8_t slot);
+    void set_guns_inventory(std::vector<std::string> ids);
+    void add_projectile();
+    void server_error(const std::string& name) { world->on_server_error(name); }
+
+    // The calls by name since the last call, as "method(arg, arg)".
+    std::vector<std::string> take_calls() { return std::exchange(calls, {}); }
+    std::vector<vx::WorldCommand> take_outbox() { return world->take_outbox(); }
+    // Only the hangar requests (buy, sell, swap) of the outbox.
+    std::vector<vx::WorldCommand> take_hangar_requests();
+
+    vx::VxWorld* world = nullptr;
+    vx::VxGameBridge* game_bridge = nullptr;
+    vx::VxAuthBridge* auth_bridge = nullptr;
+    engine::Node* socket = nullptr;
+    std::string actor_username;
+    std::int64_t zone_id = 7;
+    float elapsed = 0.0f;
+    vx::ServerErrorLatch latch;
+    std::vector<std::string> calls;
+    vx::ScenarioCallObserver previous_observer;
+};
+
+}  // namespace e2etest
