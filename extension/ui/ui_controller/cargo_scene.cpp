@@ -73,9 +73,11 @@ std::optional<std::string> take_first_press(const std::vector<CargoScene::Button
 
 }  // namespace
 
-void CargoScene::load_goods(const VxWorld& world) {
+void CargoScene::load_goods(const VxWorld& world) { goods = parse_goods(world.trade_good_defs_dump()); }
+
+std::vector<TradeGood> CargoScene::parse_goods(const std::vector<std::string>& lines) {
     std::vector<TradeGood> list;
-    for (const std::string& line : world.trade_good_defs_dump()) {
+    for (const std::string& line : lines) {
         const auto fields = split_tabs(line);
         if (fields.size() != 3) continue;
         std::int64_t cost = 0;
@@ -88,7 +90,7 @@ void CargoScene::load_goods(const VxWorld& world) {
         }
         list.push_back({std::string(fields[0]), std::string(fields[1]), cost});
     }
-    goods = std::move(list);
+    return list;
 }
 
 std::string CargoScene::cargo_key(const VxWorld& world, std::int64_t slot) {

@@ -28,6 +28,10 @@ public:
 
     // Reads the good list from the world's trade good dump.
     void load_goods(const VxWorld& world);
+    // The goods of dump lines "id<TAB>name<TAB>cost", in order. Lines with
+    // another field count are skipped; a cost that does not parse is warned
+    // about and taken as 0, and the good kept.
+    static std::vector<TradeGood> parse_goods(const std::vector<std::string>& lines);
     // The two change keys: sorted lines joined with "|", so that a
     // reordering alone changes nothing.
     static std::string cargo_key(const VxWorld& world, std::int64_t slot);

@@ -159,14 +159,17 @@ UiPhase DockedScene::update(VxWorld* world, float delta) {
     }
 
     // A plain button reads pressed for as long as it is held: only the frame
-    // in which it turns pressed asks to undock.
+    // in which it turns pressed asks to undock. The state is kept before
+    // returning, so a phase updated again while the button is still held
+    // does not ask a second time.
     if (engine::Button* undock = live(undock_button)) {
         const bool pressed = undock->is_pressed();
-        if (pressed && !undock_was_pressed) {
+        const bool rising = pressed && !undock_was_pressed;
+        undock_was_pressed = pressed;
+        if (rising) {
             world->request_undock();
             return UiPhase::Undocked;
         }
-        undock_was_pressed = pressed;
     }
 
     std::optional<std::uint8_t> choice;

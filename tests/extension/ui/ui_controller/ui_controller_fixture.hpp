@@ -1,0 +1,96 @@
+#pragma once
+
+// A started tree with the game project mounted and a "World" autoload, and
+// a recording screen phase that writes what happens to it into a shared log.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gui/rich_text_label.hpp"
+#include "engine/input/input_map.hpp"
+#include "engine/scene/camera_2d.hpp"
+#include "extension/ui/chat_log.hpp"
+#include "extension/ui/ui_controller/ui_controller.hpp"
+#include "extension/ui/ui_controller/ui_scene.hpp"
+#include "extension/world/world.hpp"
+#include "support/world/world_fixture.hpp"
+
+namespace uitest {
+
+// What a recording phase saw, shared with the test.
+struct PhaseLog {
+    std::vector<std::string> events;
+    // The answer of every update.
+    vx::UiPhase answer = vx::UiPhase::Stay;
+    // The world's chat queue length and the camera position at update time.
+    std::size_t chat_lines_at_update = 0;
+};
+
+class RecordingPhase : public vx::UiScene {
+public:
+    RecordingPhase(std::shared_ptr<PhaseLog> log, std::string name) : log_(std::move(log)), name_(std::move(name)) {}
+    void enter(engine::Node*, vx::VxWorld*) override { log_->events.push_back(name_ + ".enter"); }
+    void exit(engine::Node*) override { log_->events.push_back(name_ + ".exit"); }
+    vx::UiPhase update(vx::VxWorld* world, float) override {
+        log_->events.push_back(name_ + ".update");
+        log_->chat_lines_at_update = world ? world->chat_lines.size() : 0;
+        return log_->answer;
+    }
+
+private:
+    std::shared_ptr<PhaseLog> log_;
+    std::string name_;
+};
+
+class ControllerTest : public worldtest::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        mount_game();
+        engine::InputMap* map = engine::InputMap::get_singleton();
+        if (!map->has_action("ui_chat_focus")) map->add_action("ui_chat_focus");
+        world = add_autoload<vx::VxWorld>("World");
+    }
+
+    // A controller with a camera child, configured by `setup` before it
+    // enters the tree.
+    template <class Setup>
+    vx::VxUiController* add_controller(Setup setup) {
+        auto* controller = engine::make_object<vx::VxUiController>();
+        controller->set_name("Main");
+        auto* camera = engine::make_object<engine::Camera2D>();
+        camera->set_name("Camera2D");
+        controller->add_child(camera);
+        setup(*controller);
+        root()->add_child(controller);
+        return controller;
+    }
+    vx::VxUiController* add_controller() {
+        return add_controller([](vx::VxUiController&) {});
+    }
+
+    // The chat log's table text, without its opener.
+    static std::string chat_text(vx::VxChatLog& log) {
+        auto* content = log.get_node_as<engine::RichTextLabel>(engine::NodePath("%Content"));
+        if (!content) return {};
+        std::string text = content->get_text();
+        const std::string opener = vx::VxChatLog::kTableOpener;
+        if (text.starts_with(opener)) text.erase(0, opener.size());
+        return text;
+    }
+
+    std::vector<std::string> ui_prints() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : out->prints()) {
+            if (line.starts_with("[UI]")) lines.push_back(line);
+        }
+        return lines;
+    }
+
+    vx::VxWorld* world = nullptr;
+};
+
+}  // namespace uitest
