@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "core/def/special_kind.hpp"
 #include "core/state/damage.hpp"
 #include "core/state/hash_set.hpp"
@@ -280,6 +282,9 @@ void VxWorld::spawn_projectile_visual(std::uint64_t fire_id, const ProjectileVis
             break;
         }
     }
+    // Named by its key: a name of its own is found free at once, where
+    // thousands of same-named siblings would each be numbered in turn.
+    node->set_name(engine::StringName(fmt::format("Projectile_{}", fire_id)));
     if (engine::Node* container = projectile_nodes.container_node()) container->add_child(node);
     projectile_nodes.put(fire_id, node);
 }
