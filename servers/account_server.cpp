@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "servers/new_account.hpp"
 #include "servers/port_binding.hpp"
 
 namespace vx::servers {
@@ -39,6 +40,12 @@ void AccountServer::open(std::uint16_t port, asio::ssl::context* tls, std::uint1
 }
 
 void AccountServer::on_request(SessionId id, const AccountRequest& request, std::uint64_t arrived_ms) {
+    // A server that takes every request and never answers: the client's
+    // connection stays open with nothing coming back.
+    if (profile().account_silent) {
+        event(fmt::format("account #{} {}: held unanswered", id, request.name()));
+        return;
+    }
     auto& handlers = profile().account_handlers;
     if (auto it = handlers.find(request.value.index()); it != handlers.end() && it->second) {
         RequestContext context;
@@ -65,18 +72,7 @@ void AccountServer::on_request(SessionId id, const AccountRequest& request, std:
 }
 
 PlayerAccount AccountServer::new_account(const std::string& email) const {
-    PlayerAccount account;
-    account.funds = profile_const().new_account_funds;
-    account.email = email;
-    account.selected_ship = 0;
-    for (const auto& ship : profile_const().new_account_ships) {
-        if (ship) {
-            account.ships.emplace_back(ShipLoadout::basic_for_ship(registry_, *ship));
-        } else {
-            account.ships.emplace_back(std::nullopt);
-        }
-    }
-    return account;
+    return new_player_account(profile_const(), registry_, email);
 }
 
 void AccountServer::builtin(SessionId id, const AccountRequest& request, std::uint64_t arrived_ms) {
@@ -92,6 +88,12 @@ void AccountServer::builtin(SessionId id, const AccountRequest& request, std::ui
                 }
             },
             [&](const Rq::Login& login) {
+                if (profile().login_failure) {
+                    event(fmt::format("account #{} log-in of {} refused by the profile", id,
+                                      quoted_name(login.username)));
+                    reply(id, Rs::LoginFailed{*profile().login_failure});
+                    return;
+                }
                 const StoredAccount* account = store_.find(login.username);
                 if (account == nullptr || account->password != login.password) {
                     event(fmt::format("account #{} log-in of {} failed", id, quoted_name(login.username)));
@@ -119,6 +121,13 @@ void AccountServer::builtin(SessionId id, const AccountRequest& request, std::ui
                 reply(id, std::move(list));
             },
             [&](const Rq::RequestZoneToken& request) {
+                ++zone_token_requests_;
+                if (profile().deny_zone_token_on != 0 && zone_token_requests_ == profile().deny_zone_token_on) {
+                    event(fmt::format("account #{} zone token request {} denied by the profile", id,
+                                      zone_token_requests_));
+                    reply(id, Rs::ZoneTokenDenied{"zone token denied"});
+                    return;
+                }
                 auto login = logged_in_.find(id);
                 if (login == logged_in_.end()) {
                     event(fmt::format("account #{} zone token denied: not logged in", id));

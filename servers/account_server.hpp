@@ -38,7 +38,9 @@ private:
     void on_closed(SessionId id, SessionEnd end) override;
 
     void builtin(SessionId id, const AccountRequest& request, std::uint64_t arrived_ms);
-    void reply(SessionId id, AccountResponse response) { send_now(id, {std::move(response)}); }
+    void reply(SessionId id, AccountResponse response) {
+        send_later(id, {std::move(response)}, profile_const().account_reply_delay);
+    }
     PlayerAccount new_account(const std::string& email) const;
 
     AccountStore& store_;
@@ -49,6 +51,8 @@ private:
     std::uint16_t tls_port_ = 0;
     // The account key each logged-in session acts for.
     std::map<SessionId, std::string> logged_in_;
+    // Zone-token requests so far, across sessions.
+    std::uint32_t zone_token_requests_ = 0;
 };
 
 }  // namespace vx::servers

@@ -9,7 +9,7 @@ std::string AccountStore::key_of(std::string_view name) { return unicode_upper(n
 StoredAccount* AccountStore::create(std::string_view name, std::string password, PlayerAccount account) {
     auto [it, inserted] = accounts_.try_emplace(key_of(name));
     if (!inserted) return nullptr;
-    it->second = StoredAccount{std::string(name), std::move(password), allocate_player_id(), std::move(account)};
+    it->second = StoredAccount{std::string(name), std::move(password), allocate_player_id(), std::move(account), {}};
     return &it->second;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/protocol/player_account.hpp"
 
@@ -16,6 +17,9 @@ struct StoredAccount {
     std::string password;
     std::uint64_t player_id = 0;
     PlayerAccount account;
+    // Modules bought and not fitted, by module kind ("gun", "shield", ...),
+    // one entry per module.
+    std::map<std::string, std::vector<std::string>> module_inventory;
 };
 
 // The accounts of a LoopbackServers pair, shared by its account and zone

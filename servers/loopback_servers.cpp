@@ -20,7 +20,7 @@ LoopbackServers::LoopbackServers(LoopbackOptions options)
         SSL_CTX_up_ref(options.tls_context);
         tls_.emplace(options.tls_context);
     }
-    zone_ = std::make_unique<ZoneServer>(*io_, profile_, options.on_event, store_, tokens_);
+    zone_ = std::make_unique<ZoneServer>(*io_, profile_, options.on_event, store_, tokens_, registry_);
     zone_->open(options.zone_port);
     account_ = std::make_unique<AccountServer>(*io_, profile_, options.on_event, store_, tokens_, registry_,
                                                zone_->port());
@@ -44,6 +44,15 @@ bool LoopbackServers::configure(std::function<void(ServerProfile&)> change, std:
         done->set_value();
     });
     return future.wait_for(timeout) == std::future_status::ready;
+}
+
+std::vector<ZoneServer::ZonePlayer> LoopbackServers::zone_players(std::chrono::milliseconds timeout) {
+    auto done = std::make_shared<std::promise<std::vector<ZoneServer::ZonePlayer>>>();
+    auto future = done->get_future();
+    if (stopped_) return {};
+    asio::post(*io_, [this, done] { done->set_value(zone_->players()); });
+    if (future.wait_for(timeout) != std::future_status::ready) return {};
+    return future.get();
 }
 
 void LoopbackServers::stop() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
@@ -66,6 +67,10 @@ public:
     // it see the change. False when the thread did not get to it in time.
     bool configure(std::function<void(ServerProfile&)> change,
                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+    // The players in the zone now, in the order they joined; empty when the
+    // server thread did not answer in time.
+    std::vector<ZoneServer::ZonePlayer> zone_players(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
     // Ends every session and joins the server thread. Idempotent.
     void stop();

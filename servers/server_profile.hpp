@@ -42,6 +42,21 @@ struct StationSpec {
     float y = 2500.0f;
 };
 
+// A scripted change to one kind of zone request, chosen by wire tag and
+// applied before the built-in behaviour: the request is ignored, refused
+// with an error, priced differently, or carried out on another hangar slot
+// (instead of, or as well as, the one asked for).
+struct RequestOverride {
+    enum class Kind { kIgnore, kRefuse, kPrice, kRedirectSlot, kAlsoSlot };
+
+    Kind kind = Kind::kIgnore;
+    ErrorCode code = ErrorCode::InvalidSlot;
+    std::int64_t price = 0;
+    std::uint8_t slot = 0;
+    // 0 applies to every request of the tag; n only to the n-th one (from 1).
+    std::uint32_t nth = 0;
+};
+
 using AccountHandler = std::function<HandlerReply<AccountResponse>(const RequestContext&, const AccountRequest&)>;
 using ZoneHandler = std::function<HandlerReply<ServerMsg>(const RequestContext&, const ClientMsg&)>;
 
@@ -74,6 +89,23 @@ struct ServerProfile {
     std::int64_t new_account_funds = 10'000'000;
     // The hangar's slots; each named ship gets its basic loadout.
     std::vector<std::optional<std::string>> new_account_ships = {"human_scout", std::nullopt, std::nullopt};
+    // Whether new accounts' ships come with their missile banks filled.
+    bool new_account_missile_banks = true;
+    // Specials already fitted to new accounts' ships.
+    std::vector<SlotData> new_account_specials;
+
+    // The stations' trade prices per unit, the same for buying and selling.
+    std::map<std::string, std::int64_t> trade_prices = {{"food", 100}};
+
+    // The account server's knobs: every log-in refused with this reason;
+    // the n-th zone-token request (from 1, across sessions) denied; every
+    // request taken and never answered; every answer held back.
+    std::optional<std::string> login_failure;
+    std::uint32_t deny_zone_token_on = 0;
+    bool account_silent = false;
+    std::chrono::milliseconds account_reply_delay{0};
+    // Held back before every hangar, module and trade answer.
+    std::chrono::milliseconds zone_reply_delay{0};
 
     // The zone clock: TimeSyncReply carries the server's milliseconds plus
     // the offset, sent after the delay.
@@ -95,6 +127,8 @@ struct ServerProfile {
     // Scripted handlers by wire tag.
     std::map<std::size_t, AccountHandler> account_handlers;
     std::map<std::size_t, ZoneHandler> zone_handlers;
+    // Built-in zone requests changed by tag.
+    std::map<std::size_t, RequestOverride> zone_overrides;
 
     template <class Request>
     void on_account(AccountHandler handler) {
@@ -103,6 +137,10 @@ struct ServerProfile {
     template <class Message>
     void on_zone(ZoneHandler handler) {
         zone_handlers[variant_tag<ClientMsg::Variant, Message>()] = std::move(handler);
+    }
+    template <class Message>
+    void override_zone(RequestOverride change) {
+        zone_overrides[variant_tag<ClientMsg::Variant, Message>()] = change;
     }
 };
 

@@ -1,7 +1,11 @@
 #include "servers/zone_server.hpp"
 
+#include <algorithm>
+
 #include "core/protocol/world_snapshot.hpp"
 #include "core/state/world_state.hpp"
+#include "servers/hangar_desk.hpp"
+#include "servers/new_account.hpp"
 #include "servers/port_binding.hpp"
 
 namespace vx::servers {
@@ -19,10 +23,22 @@ BaseId station_id(const ServerProfile& profile, const StationSpec& spec) {
 }  // namespace
 
 ZoneServer::ZoneServer(asio::io_context& io, ServerProfile& profile, EventSink events, AccountStore& store,
-                       ZoneTokenTable& tokens)
+                       ZoneTokenTable& tokens, const DefRegistry& registry)
     : SessionHost(io, profile, std::move(events), "zone", &ServerProfile::next_zone_versions),
       store_(store),
-      tokens_(tokens) {}
+      tokens_(tokens),
+      registry_(registry) {}
+
+std::vector<ZoneServer::ZonePlayer> ZoneServer::players() const {
+    std::vector<std::pair<std::uint64_t, ZonePlayer>> ordered;
+    for (const auto& [id, player] : players_) {
+        ordered.emplace_back(player.join_seq, ZonePlayer{player.player_id, player.name, player.flying});
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ZonePlayer> result;
+    for (auto& [seq, player] : ordered) result.push_back(std::move(player));
+    return result;
+}
 
 void ZoneServer::open(std::uint16_t port) {
     auto acceptor = listen_on_loopback(io(), port, PortParity::kAny);
@@ -68,7 +84,128 @@ void ZoneServer::builtin(SessionId id, const ClientMsg& request, std::uint64_t a
     // Before the log-in everything else is only recorded: the game bridge
     // may send ahead of its zone log-in.
     if (!players_.contains(id)) return;
-    if (const auto* line = std::get_if<ClientMsg::Chat>(&request.value)) chat(id, *line);
+    if (const auto* line = std::get_if<ClientMsg::Chat>(&request.value)) {
+        chat(id, *line);
+    } else if (std::holds_alternative<ClientMsg::TrackerDocked>(request.value)) {
+        docked(id, false, nullptr);
+    } else if (const auto* undock = std::get_if<ClientMsg::TrackerUndocked>(&request.value)) {
+        docked(id, true, undock);
+    } else {
+        desk_request(id, request);
+    }
+}
+
+void ZoneServer::docked(SessionId id, bool flying, const ClientMsg::TrackerUndocked* undock) {
+    Player& player = players_.at(id);
+    player.flying = flying;
+    // The relays name the session's own player, whatever id the message
+    // carries: a client cannot dock or undock somebody else.
+    if (!flying) {
+        event(fmt::format("zone #{} player {} docked", id, player.player_id));
+        broadcast(ServerMsg::TrackerDocked{player.player_id}, id);
+        return;
+    }
+    // The others re-add a ship only on PlayerJoined, so an undock is
+    // relayed as a join at the undocking position.
+    auto joined = joined_message(player);
+    joined.x = undock->x;
+    joined.y = undock->y;
+    event(fmt::format("zone #{} player {} undocked", id, player.player_id));
+    broadcast(joined, id);
+}
+
+StoredAccount& ZoneServer::account_of(Player& player) {
+    if (!player.account_key.empty()) {
+        if (StoredAccount* account = store_.find_key(player.account_key)) return *account;
+    }
+    return player.own_account;
+}
+
+std::optional<RequestOverride> ZoneServer::override_for(const ClientMsg& request) {
+    const auto it = profile().zone_overrides.find(request.value.index());
+    if (it == profile().zone_overrides.end()) return std::nullopt;
+    const std::uint32_t seen = ++request_counts_[request.value.index()];
+    if (it->second.nth != 0 && it->second.nth != seen) return std::nullopt;
+    return it->second;
+}
+
+bool ZoneServer::desk_request(SessionId id, const ClientMsg& request) {
+    const bool handled_here =
+        std::visit([](const auto& message) {
+            using T = std::decay_t<decltype(message)>;
+            return std::is_same_v<T, ClientMsg::HangarBuyShip> || std::is_same_v<T, ClientMsg::HangarSellShip> ||
+                   std::is_same_v<T, ClientMsg::HangarSelectSlot> || std::is_same_v<T, ClientMsg::BuyModule> ||
+                   std::is_same_v<T, ClientMsg::SellModule> || std::is_same_v<T, ClientMsg::EquipModule> ||
+                   std::is_same_v<T, ClientMsg::UnequipModule> || std::is_same_v<T, ClientMsg::TradeRequestPrices> ||
+                   std::is_same_v<T, ClientMsg::TradeBuy> || std::is_same_v<T, ClientMsg::TradeSell>;
+        }, request.value);
+    if (!handled_here) return false;
+
+    Player& player = players_.at(id);
+    StoredAccount& account = account_of(player);
+    const auto change = override_for(request);
+    using Kind = RequestOverride::Kind;
+    if (change && change->kind == Kind::kIgnore) {
+        event(fmt::format("zone #{} {}: ignored by the profile", id, request.name()));
+        return true;
+    }
+    if (change && change->kind == Kind::kRefuse) {
+        event(fmt::format("zone #{} {}: refused {} by the profile", id, request.name(), error_code_text(change->code)));
+        send_later(id, {ServerMsg::Error{change->code}}, profile().zone_reply_delay);
+        return true;
+    }
+    std::optional<std::int64_t> price;
+    if (change && change->kind == Kind::kPrice) price = change->price;
+    std::optional<std::uint8_t> redirect;
+    if (change && change->kind == Kind::kRedirectSlot) redirect = change->slot;
+    std::optional<std::uint8_t> also;
+    if (change && change->kind == Kind::kAlsoSlot) also = change->slot;
+
+    const HangarDesk desk(registry_, profile_const());
+    DeskAnswer answer;
+    if (const auto* buy = std::get_if<ClientMsg::HangarBuyShip>(&request.value)) {
+        auto asked = *buy;
+        if (redirect) asked.slot = *redirect;
+        answer = desk.buy_ship(account, asked, price);
+    } else if (const auto* sell = std::get_if<ClientMsg::HangarSellShip>(&request.value)) {
+        auto asked = *sell;
+        if (redirect) asked.slot = *redirect;
+        answer = desk.sell_ship(account, asked);
+    } else if (const auto* select = std::get_if<ClientMsg::HangarSelectSlot>(&request.value)) {
+        auto asked = *select;
+        if (redirect) asked.slot = *redirect;
+        answer = desk.select_slot(account, asked);
+    } else if (const auto* buy_module = std::get_if<ClientMsg::BuyModule>(&request.value)) {
+        answer = desk.buy_module(account, *buy_module, price);
+    } else if (const auto* sell_module = std::get_if<ClientMsg::SellModule>(&request.value)) {
+        answer = desk.sell_module(account, *sell_module);
+    } else if (const auto* equip = std::get_if<ClientMsg::EquipModule>(&request.value)) {
+        auto asked = *equip;
+        if (redirect) asked.hangar_slot = *redirect;
+        answer = desk.equip_module(account, asked, also);
+    } else if (const auto* unequip = std::get_if<ClientMsg::UnequipModule>(&request.value)) {
+        auto asked = *unequip;
+        if (redirect) asked.hangar_slot = *redirect;
+        answer = desk.unequip_module(account, asked);
+    } else if (const auto* prices = std::get_if<ClientMsg::TradeRequestPrices>(&request.value)) {
+        auto list = desk.prices(prices->station_id);
+        if (price) {
+            for (auto& listing : list.listings) listing.price = *price;
+        }
+        answer = DeskAnswer{{std::move(list)}, "trade prices"};
+    } else if (const auto* trade_buy = std::get_if<ClientMsg::TradeBuy>(&request.value)) {
+        answer = desk.trade_buy(account, *trade_buy, price);
+    } else if (const auto* trade_sell = std::get_if<ClientMsg::TradeSell>(&request.value)) {
+        answer = desk.trade_sell(account, *trade_sell, price);
+    }
+
+    // The flying hull follows the active slot.
+    if (const ShipLoadout* active = HangarDesk::ship_at(account.account, account.account.selected_ship)) {
+        player.ship_def_id = active->ship_def_id;
+    }
+    event(fmt::format("zone #{} {}", id, answer.event));
+    send_later(id, std::move(answer.messages), profile().zone_reply_delay);
+    return true;
 }
 
 void ZoneServer::zone_login(SessionId id, const ClientMsg::ZoneLogin& login) {
@@ -92,6 +229,9 @@ void ZoneServer::zone_login(SessionId id, const ClientMsg::ZoneLogin& login) {
         player.player_id = store_.allocate_player_id();
         player.name = fmt::format("Pilot{}", player.player_id);
         player.ship_def_id = "human_scout";
+        player.own_account.name = player.name;
+        player.own_account.player_id = player.player_id;
+        player.own_account.account = new_player_account(profile(), registry_, "");
     } else {
         event(fmt::format("zone #{} refused: {} token", id, login.token.empty() ? "empty" : "unknown or used"));
         send_now(id, {ServerMsg::Error{ErrorCode::Kicked}});
@@ -120,6 +260,7 @@ void ZoneServer::zone_login(SessionId id, const ClientMsg::ZoneLogin& login) {
     mutable_log().update(id, [&](SessionRecord& record) { record.player_id = player.player_id; });
     event(fmt::format("zone #{} joined {} as player {} ({})", id, quoted_name(player.name), player.player_id,
                       player.flying ? "flying" : "docked"));
+    player.join_seq = ++joins_;
     players_.emplace(id, std::move(player));
 }
 
@@ -190,6 +331,7 @@ void ZoneServer::on_closed(SessionId id, SessionEnd end) {
     if (it == players_.end()) return;
     const std::uint64_t player_id = it->second.player_id;
     players_.erase(it);
+    event(fmt::format("zone #{} player {} left", id, player_id));
     if (end != SessionEnd::kServerStopped) broadcast(ServerMsg::PlayerLeft{player_id}, id);
 }
 

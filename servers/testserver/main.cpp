@@ -93,9 +93,12 @@ int main(int argc, char** argv) {
     LoopbackOptions server_options;
     server_options.account_port = options.auth_port;
     server_options.zone_port = options.game_port;
-    server_options.profile.zone_id = options.zone_id;
-    server_options.profile.start = options.start;
-    server_options.profile.clock_offset_ms = options.clock_offset_ms;
+    auto profile = profile_from_options(options);
+    if (auto* error = std::get_if<OptionError>(&profile)) {
+        print_error(error->text);
+        return kExitError;
+    }
+    server_options.profile = std::move(std::get<ServerProfile>(profile));
     if (!options.quiet) server_options.on_event = print_line;
 
     std::unique_ptr<LoopbackServers> servers;
