@@ -30,9 +30,9 @@ inline constexpr std::int64_t kLocal = 100001;
 // before the first of them, each of them expected Pending except the last,
 // which must give `expect`.
 struct Beat {
+    std::function<void()> before = {};
     int steps = 1;
     float dt = 0.1f;
-    std::function<void()> before;
     vx::StepOutcome expect = vx::StepOutcome::pending();
 };
 
