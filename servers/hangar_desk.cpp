@@ -132,10 +132,12 @@ DeskAnswer HangarDesk::buy_module(StoredAccount& account, const ClientMsg::BuyMo
 DeskAnswer HangarDesk::sell_module(StoredAccount& account, const ClientMsg::SellModule& request) const {
     const std::string what = fmt::format("sell {} '{}'", request.module_type, request.def_id);
     const auto cost = module_cost(request.module_type, request.def_id);
-    auto& inventory = account.module_inventory[request.module_type];
-    auto it = std::find(inventory.begin(), inventory.end(), request.def_id);
+    const auto held = account.module_inventory.find(request.module_type);
     // Only a module the account holds unfitted can be sold.
-    if (!cost || it == inventory.end()) return refuse(ErrorCode::InvalidSlot, what);
+    if (!cost || held == account.module_inventory.end()) return refuse(ErrorCode::InvalidSlot, what);
+    auto& inventory = held->second;
+    auto it = std::find(inventory.begin(), inventory.end(), request.def_id);
+    if (it == inventory.end()) return refuse(ErrorCode::InvalidSlot, what);
     inventory.erase(it);
     const std::int64_t credit = *cost / 2;
     auto& funds = account.account.funds;
@@ -206,9 +208,13 @@ DeskAnswer HangarDesk::equip_module(StoredAccount& account, const ClientMsg::Equ
     const std::string what = fmt::format("equip {} '{}' into slot {} mount {}", request.module_type, request.def_id,
                                          request.hangar_slot, request.module_slot);
     ShipLoadout* ship = ship_at(account.account, request.hangar_slot);
-    auto& inventory = account.module_inventory[request.module_type];
+    const auto held = account.module_inventory.find(request.module_type);
+    if (ship == nullptr || held == account.module_inventory.end() || request.def_id.empty()) {
+        return refuse(ErrorCode::InvalidSlot, what);
+    }
+    auto& inventory = held->second;
     auto it = std::find(inventory.begin(), inventory.end(), request.def_id);
-    if (ship == nullptr || it == inventory.end() || request.def_id.empty()) return refuse(ErrorCode::InvalidSlot, what);
+    if (it == inventory.end()) return refuse(ErrorCode::InvalidSlot, what);
     const std::uint32_t index = is_single_mount(request.module_type) ? 0 : request.module_slot;
     ShipLoadout changed = *ship;
     std::string displaced;

@@ -162,6 +162,42 @@ TEST(TestserverProcess, RunsTheRoadAndStopsOnSigtermWithoutLeakingSecrets) {
     EXPECT_EQ(output.find(token), std::string::npos) << output;
 }
 
+TEST(TestserverProcess, TakesAProfileByNameWithSingleKnobsOnTop) {
+    TestserverProcess server({"--auth-port", "0", "--game-port", "0", "--port-file", "{port_file}", "--profile",
+                              "no-stations", "--start", "docked", "--funds", "100", "--override",
+                              "HangarBuyShip:price=5"});
+    const auto ports = wait_port_file(server.port_file());
+    ASSERT_TRUE(ports) << server.output();
+    std::string token;
+    {
+        test::AccountClient account;
+        account.task().start_auth("127.0.0.1:" + std::to_string(ports->auth), "127.0.0.1", false);
+        account.send(AccountRequest::Signup{"Knob", "pw", "test@example.invalid"});
+        ASSERT_TRUE(account.expect<AccountResponse::AccountCreated>());
+        account.send(AccountRequest::Login{"Knob", "pw"});
+        auto ok = account.expect<AccountResponse::LoginOk>();
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(ok->account.funds, 100);
+        account.send(AccountRequest::RequestZoneToken{200});
+        auto granted = account.expect<AccountResponse::ZoneToken>();
+        ASSERT_TRUE(granted);
+        token = granted->token;
+    }
+    test::ZoneClient zone;
+    zone.task().start_game("127.0.0.1:" + std::to_string(ports->game));
+    zone.send(ClientMsg::ZoneLogin{token});
+    auto info = zone.wait_for<ServerMsg::ZoneInfo>();
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->objects.empty());
+    EXPECT_TRUE(zone.wait_for<ServerMsg::TrackerDocked>());
+    zone.send(ClientMsg::HangarBuyShip{"human_hornet", 1});
+    auto set = zone.expect<ServerMsg::HangarSlotSet>();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->funds, 95);
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait_exit(5s), 0);
+}
+
 TEST(TestserverProcess, RefusesWhatItCannotDoWithExitTwo) {
     TestserverProcess first({"--auth-port", "0", "--game-port", "0", "--port-file", "{port_file}", "--quiet"});
     const auto ports = wait_port_file(first.port_file());
@@ -181,6 +217,12 @@ TEST(TestserverProcess, RefusesWhatItCannotDoWithExitTwo) {
         {"bad number", {"--game-port", "70000"}, "usage: vx_testserver"},
         {"bad start", {"--start", "sideways"}, "usage: vx_testserver"},
         {"missing value", {"--zone-id"}, "usage: vx_testserver"},
+        {"unknown profile", {"--profile", "nonesuch"}, "vx_testserver: unknown profile 'nonesuch'"},
+        {"bad stations", {"--stations", "maybe"}, "--stations takes on or off"},
+        {"override of an unknown request", {"--override", "Teleport:ignore"}, "unknown zone request 'Teleport'"},
+        {"override with an unknown error", {"--override", "HangarSellShip:refuse=Oops"}, "unknown error code 'Oops'"},
+        {"override picking request 0", {"--override", "HangarSellShip:ignore@0"}, "request number from 1"},
+        {"trade price without a good", {"--trade-price", "=5"}, "--trade-price takes GOOD=N"},
         {"unwritable port file",
          {"--auth-port", "0", "--game-port", "0", "--port-file", "/nonexistent-dir/ports.txt"},
          "vx_testserver: cannot write the port file /nonexistent-dir/ports.txt"},
