@@ -1,6 +1,7 @@
 // The engine-thread cost of the network nodes: one position report through
 // the game bridge (encode, count, queue), one clock reply, and the socket's
-// frame with nothing queued and with a thousand zone frames to decode.
+// frame with nothing queued, with a thousand zone frames to decode, and with
+// 200 position reports dispatched into a world of 200 remote ships.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,12 @@
 #include "extension/net/clock_sync.hpp"
 #include "extension/net/game_bridge.hpp"
 #include "extension/net/network_socket.hpp"
+#include "engine/main/project_boot.hpp"
+#include "engine/project/project_config.hpp"
+#include "engine/project/project_settings.hpp"
+#include "engine/scene/scene_tree.hpp"
+#include "engine/scene/window.hpp"
+#include "extension/world/world.hpp"
 #include "extension/net/transport/channel.hpp"
 #include "extension/register_types.hpp"
 #include "servers/loopback_servers.hpp"
@@ -140,6 +147,69 @@ void BM_SocketFrameThousandZoneFrames(benchmark::State& state) {
     state.counters["frame_bytes"] = static_cast<double>(frame.size());
 }
 BENCHMARK(BM_SocketFrameThousandZoneFrames)->Unit(benchmark::kMicrosecond);
+
+// One frame that decodes and dispatches 200 position reports, one for each
+// of 200 remote ships of the world.
+void BM_SocketFramePositionReports(benchmark::State& state) {
+    register_once();
+    engine::ProjectSettings::get_singleton()->set_resource_path(VX_BENCH_SOURCE_DIR "/game");
+    if (auto config = engine::load_project_config(VX_BENCH_SOURCE_DIR "/game")) engine::load_input_actions(*config);
+    vx::servers::LoopbackOptions options;
+    options.profile.token_policy = vx::servers::TokenPolicy::kAnyToken;
+    vx::servers::LoopbackServers servers(std::move(options));
+    auto tree = std::make_unique<engine::SceneTree>();
+    tree->initialize();
+    auto* world = engine::make_object<vx::VxWorld>();
+    world->set_name("World");
+    tree->get_root()->add_child(world);
+    auto* socket = engine::make_object<vx::VxNetworkSocket>();
+    socket->set_name("NetworkSocket");
+    tree->get_root()->add_child(socket);
+    socket->connect_game("127.0.0.1", servers.zone_port());
+    while (servers.zone().log().sessions().empty() || !servers.zone().log().sessions()[0].ready) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The join first: its connected event and zone description clear the zone.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (world->get_local_player_id() < 0 && std::chrono::steady_clock::now() < deadline) {
+        tree->iteration(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 30; ++i) tree->iteration(1.0 / 60.0);
+    constexpr int kShips = 200;
+    for (int i = 0; i < kShips; ++i) {
+        world->add_ship(200'001 + i, "Remote", 100.0f + i, 200.0f, 1, "human_scout", 0.0f);
+    }
+    std::vector<std::vector<std::uint8_t>> reports;
+    for (int i = 0; i < kShips; ++i) {
+        reports.push_back(vx::ServerMsg(vx::ServerMsg::Position{static_cast<std::uint64_t>(200'001 + i), 300.0f + i,
+                                                                400.0f, 1.0f, 90.0f, "UL", "", 0, {}})
+                              .serialize());
+    }
+    const vx::servers::SessionId session = servers.zone().log().sessions()[0].id;
+    std::uint64_t stamp = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Fresh timestamps, so that every report is a new sample.
+        stamp += 50;
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            reports[i] = vx::ServerMsg(vx::ServerMsg::Position{static_cast<std::uint64_t>(200'001 + i),
+                                                               300.0f + static_cast<float>(i), 400.0f, 1.0f, 90.0f,
+                                                               "UL", "", stamp, {}})
+                             .serialize();
+        }
+        servers.zone().send_payloads(session, reports);
+        while (socket->queued_game_frames() < reports.size()) {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        state.ResumeTiming();
+        socket->_process(1.0 / 60.0);
+    }
+    state.counters["ships"] = static_cast<double>(world->world.ships.size());
+    tree.reset();
+}
+// A fixed count: one run, so that one tree is started per process.
+BENCHMARK(BM_SocketFramePositionReports)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 
