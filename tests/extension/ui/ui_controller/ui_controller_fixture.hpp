@@ -76,7 +76,7 @@ protected:
     static std::string chat_text(vx::VxChatLog& log) {
         auto* content = log.get_node_as<engine::RichTextLabel>(engine::NodePath("%Content"));
         if (!content) return {};
-        std::string text = content->get_text();
+        std::string text = content->bbcode_source();
         const std::string opener = vx::VxChatLog::kTableOpener;
         if (text.starts_with(opener)) text.erase(0, opener.size());
         return text;

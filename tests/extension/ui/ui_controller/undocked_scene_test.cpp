@@ -1,0 +1,235 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/gui/label.hpp"
+#include "extension/ui/current_info.hpp"
+#include "extension/ui/online_players.hpp"
+#include "extension/ui/status_bar.hpp"
+#include "extension/ui/ui_controller/undocked_scene.hpp"
+#include "extension/world/world.hpp"
+#include "support/world/world_fixture.hpp"
+
+namespace uitest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+constexpr std::int64_t kMe = 100001;
+
+class UndockedSceneTest : public worldtest::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        mount_game();
+        world = add_autoload<vx::VxWorld>("World");
+        host = add_autoload<engine::Node>("Host");
+        frame();
+        world->set_local_player(kMe);
+        world->add_ship(kMe, "ME", 10.0f, 20.0f, 1, "human_hornet", 0.0f);
+        world->upsert_player_entry(kMe, "ME", 1, 7, 3, "");
+        out->clear();
+    }
+
+    vx::Ship& me() { return *world->world.ship_by_id(kMe); }
+
+    template <class T>
+    T* hud_node(const char* path) {
+        return scene.hud() ? scene.hud()->get_node_as<T>(engine::NodePath(path)) : nullptr;
+    }
+
+    vx::VxWorld* world = nullptr;
+    engine::Node* host = nullptr;
+    vx::UndockedScene scene;
+};
+
+TEST_F(UndockedSceneTest, EnterShowsTheFlightHudAndBuildsTheWeaponsPanel) {
+    scene.enter(host, world);
+    EXPECT_THAT(out->prints(), ElementsAre("[UI] Entered undocked phase"));
+    ASSERT_NE(scene.hud(), nullptr);
+    EXPECT_EQ(scene.hud()->get_parent(), host);
+    EXPECT_TRUE(hud_node<engine::CanvasItem>("Undocked")->is_visible());
+    EXPECT_FALSE(hud_node<engine::CanvasItem>("MainMenu")->is_visible());
+    EXPECT_FALSE(hud_node<engine::CanvasItem>("ServerMessage")->is_visible());
+    EXPECT_TRUE(hud_node<engine::Node>("Undocked/TopUI/RightPadding")->is_queued_for_deletion());
+
+    auto* panel = hud_node<engine::PanelContainer>("Undocked/TopUI/WeaponsTactical");
+    ASSERT_NE(panel, nullptr);
+    engine::Node* top = panel->get_parent();
+    EXPECT_EQ(top->get_child(top->get_child_count() - 1), panel);
+    ASSERT_TRUE(scene.weapons().has_value());
+    EXPECT_EQ(scene.weapons()->missile_rows.size(), 4u);
+    EXPECT_EQ(scene.weapons()->special_rows.size(), 9u);
+    for (const auto& row : scene.weapons()->missile_rows) EXPECT_FALSE(row.get()->is_visible());
+    EXPECT_EQ(scene.weapons()->hardpoint_canvas.get()->get_custom_minimum_size(), engine::Vector2(62, 52));
+
+    scene.exit(host);
+    EXPECT_TRUE(out->prints().size() == 1u);  // exit prints nothing
+    frame();
+    EXPECT_EQ(host->get_child_count(), 0);
+}
+
+TEST_F(UndockedSceneTest, BarsGetTheShipsValuesAndItsHullsMaxima) {
+    scene.enter(host, world);
+    me().shield = 12.5f;
+    me().energy = 30.0f;
+    me().structure = 40.0f;
+    me().speed = 5.0f;
+    EXPECT_EQ(scene.update(world, 0.016f), vx::UiPhase::Stay);
+    const vx::ShipHudMaxima maxima = world->ship_def_hud_maxima("human_hornet");
+    struct Case {
+        const char* bar;
+        float current, max;
+    };
+    const Case cases[] = {{"ShieldUI", 12.5f, maxima.max_shield},
+                          {"EnergyUI", 30.0f, maxima.max_energy},
+                          {"StructureUI", 40.0f, maxima.max_structure},
+                          {"VelocityUI", 5.0f, maxima.max_velocity}};
+    for (const Case& c : cases) {
+        auto* bar = hud_node<vx::VxStatusBar>((std::string("Undocked/TopUI/TopCenter/StatusBarList/") + c.bar).c_str());
+        ASSERT_NE(bar, nullptr) << c.bar;
+        EXPECT_FLOAT_EQ(bar->get_current_value(), c.current) << c.bar;
+        EXPECT_FLOAT_EQ(bar->get_max_value(), c.max) << c.bar;
+        EXPECT_FALSE(bar->get_is_na());
+    }
+    EXPECT_TRUE(out->errors().empty());
+    scene.exit(host);
+}
+
+TEST_F(UndockedSceneTest, PanelsRefreshAtOnceThenEveryHalfSecondWithoutCarry) {
+    scene.enter(host, world);
+    auto* info = hud_node<vx::VxCurrentInfo>("Undocked/TopUI/LeftSide/CurrentInfo");
+    ASSERT_NE(info, nullptr);
+    struct Step {
+        float delta;
+        std::int64_t funds_now;
+        std::int64_t shown;
+    };
+    const Step steps[] = {
+        {0.1f, 100, 100},  // the first update refreshes
+        {0.3f, 200, 100},  {0.2f, 300, 300},  // 0.5 s later
+        {2.0f, 400, 400},  // a long frame refreshes once and restarts at 0.5
+        {0.4f, 500, 400},  {0.1f, 600, 600},
+    };
+    for (const Step& s : steps) {
+        world->funds = s.funds_now;
+        scene.update(world, s.delta);
+        EXPECT_EQ(info->get_funds(), s.shown) << s.delta << " " << s.funds_now;
+    }
+    EXPECT_EQ(info->get_player_name(), world->username);
+    EXPECT_EQ(info->get_team(), 1);
+    EXPECT_EQ(info->get_score(), 7);
+    EXPECT_EQ(info->get_bounty(), 3);
+    scene.exit(host);
+}
+
+TEST_F(UndockedSceneTest, OnlineListLeavesOutEmptyAndMarkupNames) {
+    world->upsert_player_entry(2001, "", 1, 0, 0, "");
+    world->upsert_player_entry(2002, "[b]boss", 1, 0, 0, "");
+    world->upsert_player_entry(2003, "a[", 1, 0, 0, "");
+    world->upsert_player_entry(2004, "Bob", 2, 9, 0, "");
+    scene.enter(host, world);
+    scene.update(world, 0.016f);
+    auto* list = hud_node<vx::VxOnlinePlayers>("Undocked/TopUI/LeftSide/OnlinePlayers");
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> names;
+    for (const engine::Variant& key : list->player_entries().keys()) names.push_back(*key.get_if<engine::String>());
+    EXPECT_THAT(names, UnorderedElementsAre("ME", "Bob"));
+    scene.exit(host);
+}
+
+TEST_F(UndockedSceneTest, MarkersSitOnTheHullsMountPointsWithYUp) {
+    scene.enter(host, world);
+    scene.update(world, 0.016f);
+    const auto mounts = world->ship_def_mount_points("human_hornet");
+    ASSERT_TRUE(mounts.has_value());
+    const auto& panel = *scene.weapons();
+    ASSERT_EQ(panel.gun_markers.size(), mounts->gun_mounts.size());
+    ASSERT_EQ(panel.turret_markers.size(), mounts->turret_mounts.size());
+    float reach = 1.0f;
+    for (const auto* list : {&mounts->gun_mounts, &mounts->turret_mounts}) {
+        for (const auto& p : *list) reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+    }
+    const float scale = (26.0f - 10.0f) / reach;
+    for (std::size_t i = 0; i < panel.gun_markers.size(); ++i) {
+        const auto& p = mounts->gun_mounts[i];
+        engine::ColorRect* marker = panel.gun_markers[i].get();
+        EXPECT_EQ(marker->get_size(), engine::Vector2(5, 5));
+        // Controls sit on whole pixels.
+        EXPECT_NEAR(marker->get_position().x, 31.0f + p.x * scale - 2.5f, 0.501);
+        EXPECT_NEAR(marker->get_position().y, 26.0f - p.y * scale - 2.5f, 0.501);
+    }
+    // The same hull again rebuilds nothing.
+    const engine::ColorRect* first = panel.gun_markers.empty() ? nullptr : panel.gun_markers[0].get();
+    scene.update(world, 0.016f);
+    if (first) {
+        EXPECT_EQ(scene.weapons()->gun_markers[0].get(), first);
+    }
+    scene.exit(host);
+}
+
+TEST_F(UndockedSceneTest, RowTextsAndRoundedCooldowns) {
+    using S = vx::UndockedScene;
+    EXPECT_EQ(S::special_row_text(0, "Cloak", 0, S::kNoCount, "READY"), " [1] Cloak READY");
+    EXPECT_EQ(S::special_row_text(1, "Flare", 2, 3, fmt::format("{}s", S::whole_seconds_left(2.2f))),
+              " [2] Flare 2/3 3s");
+    EXPECT_EQ(S::missile_row_text("Hornet", 0, 4, "EMPTY"), "Hornet 0/4 EMPTY");
+    EXPECT_EQ(S::missile_row_text("Hornet", 3, 4, "RDY"), "Hornet 3/4 RDY");
+    struct Case {
+        float cooldown;
+        std::int64_t seconds;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {{0.0f, 0}, {-2.5f, 0}, {0.01f, 1}, {2.0f, 2}, {2.2f, 3},
+                          {std::nanf(""), 0}, {inf, std::numeric_limits<std::int64_t>::max()}, {-inf, 0}};
+    for (const Case& c : cases) EXPECT_EQ(S::whole_seconds_left(c.cooldown), c.seconds) << c.cooldown;
+}
+
+TEST_F(UndockedSceneTest, ADeathRespawnsAfterThreeSecondsAndDocksInTheSameFrame) {
+    world->world.stations.emplace_back();
+    scene.enter(host, world);
+    me().structure = 0.0f;
+    int frames = 0;
+    vx::UiPhase code = vx::UiPhase::Stay;
+    while (code == vx::UiPhase::Stay && frames < 400) {
+        code = scene.update(world, 1.0f / 60.0f);
+        ++frames;
+    }
+    EXPECT_EQ(code, vx::UiPhase::Docked);
+    EXPECT_NEAR(frames, 180, 1);
+    EXPECT_FALSE(world->respawning);
+    scene.exit(host);
+}
+
+TEST_F(UndockedSceneTest, DockedStationZeroCountsAsDocked) {
+    world->docked_station_id = 0;
+    EXPECT_EQ(scene.update(world, 0.016f), vx::UiPhase::Docked);
+}
+
+TEST_F(UndockedSceneTest, AnUnknownHullOrHostileFiguresNeverAbortTheFrame) {
+    scene.enter(host, world);
+    me().ship_def_id = "no_such_hull";
+    me().shield = std::numeric_limits<float>::quiet_NaN();
+    me().speed = std::numeric_limits<float>::infinity();
+    me().lock = 12345u;  // names nothing
+    EXPECT_EQ(scene.update(world, 0.016f), vx::UiPhase::Stay);
+    auto* bar = hud_node<vx::VxStatusBar>("Undocked/TopUI/TopCenter/StatusBarList/StructureUI");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->get_max_value(), 0.0f);
+    EXPECT_TRUE(scene.weapons()->gun_markers.empty());
+    scene.exit(host);
+}
+
+TEST_F(UndockedSceneTest, UpdateWithoutEnterOrShipIsSafe) {
+    world->remove_ship(kMe);
+    EXPECT_EQ(scene.update(world, 0.016f), vx::UiPhase::Stay);
+    scene.enter(host, world);
+    EXPECT_EQ(scene.update(world, 0.016f), vx::UiPhase::Stay);
+    scene.exit(host);
+}
+
+}  // namespace
+}  // namespace uitest
