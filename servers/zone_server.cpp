@@ -67,10 +67,21 @@ void ZoneServer::on_request(SessionId id, const ClientMsg& request, std::uint64_
                 break;
         }
     }
-    builtin(id, request, arrived_ms);
+    const auto change = override_for(request);
+    if (change && change->kind == RequestOverride::Kind::kIgnore) {
+        event(fmt::format("zone #{} {}: ignored by the profile", id, request.name()));
+        return;
+    }
+    if (change && change->kind == RequestOverride::Kind::kRefuse) {
+        event(fmt::format("zone #{} {}: refused {} by the profile", id, request.name(), error_code_text(change->code)));
+        send_later(id, {ServerMsg::Error{change->code}}, profile().zone_reply_delay);
+        return;
+    }
+    builtin(id, request, arrived_ms, change);
 }
 
-void ZoneServer::builtin(SessionId id, const ClientMsg& request, std::uint64_t arrived_ms) {
+void ZoneServer::builtin(SessionId id, const ClientMsg& request, std::uint64_t arrived_ms,
+                         const std::optional<RequestOverride>& change) {
     if (const auto* sync = std::get_if<ClientMsg::TimeSyncRequest>(&request.value)) {
         const auto server_time = static_cast<std::uint64_t>(static_cast<std::int64_t>(arrived_ms) +
                                                             profile().clock_offset_ms);
@@ -91,7 +102,7 @@ void ZoneServer::builtin(SessionId id, const ClientMsg& request, std::uint64_t a
     } else if (const auto* undock = std::get_if<ClientMsg::TrackerUndocked>(&request.value)) {
         docked(id, true, undock);
     } else {
-        desk_request(id, request);
+        desk_request(id, request, change);
     }
 }
 
@@ -129,7 +140,7 @@ std::optional<RequestOverride> ZoneServer::override_for(const ClientMsg& request
     return it->second;
 }
 
-bool ZoneServer::desk_request(SessionId id, const ClientMsg& request) {
+bool ZoneServer::desk_request(SessionId id, const ClientMsg& request, const std::optional<RequestOverride>& change) {
     const bool handled_here =
         std::visit([](const auto& message) {
             using T = std::decay_t<decltype(message)>;
@@ -143,17 +154,7 @@ bool ZoneServer::desk_request(SessionId id, const ClientMsg& request) {
 
     Player& player = players_.at(id);
     StoredAccount& account = account_of(player);
-    const auto change = override_for(request);
     using Kind = RequestOverride::Kind;
-    if (change && change->kind == Kind::kIgnore) {
-        event(fmt::format("zone #{} {}: ignored by the profile", id, request.name()));
-        return true;
-    }
-    if (change && change->kind == Kind::kRefuse) {
-        event(fmt::format("zone #{} {}: refused {} by the profile", id, request.name(), error_code_text(change->code)));
-        send_later(id, {ServerMsg::Error{change->code}}, profile().zone_reply_delay);
-        return true;
-    }
     std::optional<std::int64_t> price;
     if (change && change->kind == Kind::kPrice) price = change->price;
     std::optional<std::uint8_t> redirect;

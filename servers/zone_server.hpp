@@ -56,12 +56,15 @@ private:
     void on_request(SessionId id, const ClientMsg& request, std::uint64_t arrived_ms) override;
     void on_closed(SessionId id, SessionEnd end) override;
 
-    void builtin(SessionId id, const ClientMsg& request, std::uint64_t arrived_ms);
+    // `change` is the request's override, if any, that adjusts rather than
+    // replaces the built-in behaviour (a price or a slot).
+    void builtin(SessionId id, const ClientMsg& request, std::uint64_t arrived_ms,
+                 const std::optional<RequestOverride>& change);
     void zone_login(SessionId id, const ClientMsg::ZoneLogin& login);
     void chat(SessionId id, const ClientMsg::Chat& chat);
     void docked(SessionId id, bool flying, const ClientMsg::TrackerUndocked* undock);
     // Hangar, module and trade requests; false for any other message.
-    bool desk_request(SessionId id, const ClientMsg& request);
+    bool desk_request(SessionId id, const ClientMsg& request, const std::optional<RequestOverride>& change);
     StoredAccount& account_of(Player& player);
     // The override for this request's tag, counting the request when the
     // override picks one request by number.

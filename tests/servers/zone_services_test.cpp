@@ -143,6 +143,9 @@ TEST(ZoneServices, RequestOverridesChangeOnlyTheirRequests) {
         {"ignored", [](ServerProfile& p) { p.override_zone<ClientMsg::HangarBuyShip>({Kind::kIgnore}); },
          {ClientMsg::HangarBuyShip{"human_scout", 1}},
          [](const std::optional<ServerMsg>& m) { EXPECT_FALSE(m) << m->to_text(); }},
+        {"a clock request ignored", [](ServerProfile& p) { p.override_zone<ClientMsg::TimeSyncRequest>({Kind::kIgnore}); },
+         {ClientMsg::TimeSyncRequest{5}},
+         [](const std::optional<ServerMsg>& m) { EXPECT_FALSE(m) << m->to_text(); }},
         {"refused",
          [](ServerProfile& p) {
              p.override_zone<ClientMsg::HangarBuyShip>({Kind::kRefuse, ErrorCode::HangarFull});
