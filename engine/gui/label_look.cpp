@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/gui/label.hpp"
+#include "engine/gui/text_line_paint.hpp"
 #include "engine/gui/text_wrap.hpp"
 #include "engine/object/class_db.hpp"
 #include "engine/output/output_sink.hpp"
@@ -153,16 +154,8 @@ void Label::draw_internal() {
             draw_string(l.font, baseline + l.shadow_offset, shown, HORIZONTAL_ALIGNMENT_LEFT, -1.0f, l.font_size,
                         l.shadow_color);
         }
-        if (l.outline_size > 0 && l.outline_color.a > 0.0f) {
-            // The outline as the text drawn around itself, half the size out.
-            const float r = static_cast<float>(l.outline_size) / 2.0f;
-            const Vector2 around[] = {{-r, 0}, {r, 0}, {0, -r}, {0, r}, {-r, -r}, {r, -r}, {-r, r}, {r, r}};
-            for (Vector2 d : around) {
-                draw_string(l.font, baseline + d, shown, HORIZONTAL_ALIGNMENT_LEFT, -1.0f, l.font_size,
-                            l.outline_color);
-            }
-        }
-        draw_string(l.font, baseline, shown, HORIZONTAL_ALIGNMENT_LEFT, -1.0f, l.font_size, l.font_color);
+        draw_text_line(*this, TextLineLook{l.font, l.font_size, l.font_color, l.outline_size, l.outline_color},
+                       baseline, shown);
         y += line_height + l.line_spacing;
     }
 }

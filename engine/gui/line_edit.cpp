@@ -217,6 +217,13 @@ Vector2 LineEdit::get_minimum_size() const {
     return size;
 }
 
+void LineEdit::focus_entered_internal() {
+    queue_redraw();
+    // Taking the focus (grab_focus or a click) starts editing, so a form
+    // that focuses its first field takes typing at once.
+    edit();
+}
+
 void LineEdit::focus_exited_internal() {
     taken_keys_.clear();
     unedit();

@@ -9,7 +9,8 @@
 
 namespace engine {
 
-// A one-line text field. It edits only while editing: a click or edit()
+// A one-line text field. It edits only while editing: taking the focus (a
+// click, grab_focus) or edit()
 // starts that (editing_toggled(true)); unedit(), the loss of the focus and
 // Esc end it (editing_toggled(false)); Enter on a focused field that is not
 // editing starts it too. While editing, typed characters (the key events'
@@ -82,7 +83,7 @@ class LineEdit : public Control {
   protected:
     void gui_input_internal(const Ref<InputEvent>& event) override;
     void focus_exited_internal() override;
-    void focus_entered_internal() override { queue_redraw(); }
+    void focus_entered_internal() override;
     void draw_internal() override;
 
   private:

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "engine/gui/line_edit.hpp"
 #include "engine/gui/range.hpp"
 #include "engine/object/handle.hpp"
 #include "engine/variant/string.hpp"
 
 namespace engine {
-
-class LineEdit;
 
 // A number field: a Range (0 to 100 in steps of 1 by default) shown in an
 // internal LineEdit with up and down arrows at its right edge. A press on

@@ -83,7 +83,8 @@ Node* boot_project(SceneTree& tree, const ProjectConfig& config) {
                                                    : create_node(config.main_scene, "main scene");
     if (!scene) return nullptr;
     const ObjectId id = scene->get_instance_id();
-    root->add_child(scene);
+    // A main scene made from a class is found under its class name.
+    root->add_child(scene, true);
     scene = cast_to<Node>(ObjectDB::get_instance(id));
     tree.set_current_scene(scene);
     return scene;

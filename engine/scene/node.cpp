@@ -33,6 +33,22 @@ std::vector<ObjectId> ids_of(const std::vector<Node*>& nodes) {
 // gets when the call returns.
 thread_local int t_subtree_frees = 0;
 
+// Nodes live on the main thread; the counter only ever grows.
+std::uint64_t g_structure_version = 0;
+
+// Numbers the generated names that are not meant to be read ("@Sprite2D@7").
+std::uint64_t g_generated_names = 0;
+
+// '@' never survives set_name, so these cannot clash with a chosen name; the
+// loop only guards against one left by an earlier generated name.
+StringName generated_name(const std::unordered_map<StringName, Node*>& siblings,
+                          const StringName& wanted) {
+    while (true) {
+        StringName candidate("@" + wanted.str() + "@" + std::to_string(++g_generated_names));
+        if (!siblings.contains(candidate)) return candidate;
+    }
+}
+
 struct SubtreeFree {
     SubtreeFree() { ++t_subtree_frees; }
     ~SubtreeFree() { --t_subtree_frees; }
@@ -51,6 +67,14 @@ String node_label(const Node& node) {
 }  // namespace
 
 Node::Node() = default;
+
+std::uint64_t Node::structure_version() {
+    return g_structure_version;
+}
+
+void Node::structure_changed() {
+    ++g_structure_version;
+}
 
 Node::~Node() {
     if (parent_ || tree_ || !children_.empty() || owner_ || !unique_nodes_.empty())
@@ -101,7 +125,7 @@ StringName Node::unique_sibling_name(const StringName& wanted) const {
 
 // --- children ----------------------------------------------------------------
 
-void Node::add_child(Node* child, bool, std::int64_t internal_value) {
+void Node::add_child(Node* child, bool force_readable_name, std::int64_t internal_value) {
     if (!child) {
         push_error("Node::add_child: the child is null");
         return;
@@ -128,8 +152,14 @@ void Node::add_child(Node* child, bool, std::int64_t internal_value) {
     InternalMode internal = INTERNAL_MODE_DISABLED;
     if (internal_value == INTERNAL_MODE_FRONT || internal_value == INTERNAL_MODE_BACK)
         internal = static_cast<InternalMode>(internal_value);
-    const StringName wanted = child->name_.empty() ? child->get_class() : child->name_;
-    child->name_ = unique_sibling_name(wanted);
+    // A name of its own that no sibling uses is kept. Otherwise the cheap
+    // form is generated unless a readable one is asked for: counting on from
+    // "Name2" costs a lookup per try, which adds up when many siblings share
+    // a name.
+    if (child->name_.empty() || children_by_name_.contains(child->name_)) {
+        const StringName wanted = child->name_.empty() ? child->get_class() : child->name_;
+        child->name_ = force_readable_name ? unique_sibling_name(wanted) : generated_name(children_by_name_, wanted);
+    }
     // Front internals, then the ordinary children, then back internals.
     std::size_t at = children_.size();
     if (internal == INTERNAL_MODE_FRONT) {
@@ -140,6 +170,7 @@ void Node::add_child(Node* child, bool, std::int64_t internal_value) {
         at = children_.size() - internal_back_;
     }
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(at), child);
+    structure_changed();
     children_by_name_.emplace(child->name_, child);
     child->parent_ = this;
     child->internal_mode_ = internal;
@@ -169,6 +200,7 @@ void Node::remove_child(Node* child) {
         if (!child || child->parent_ != this) return;
     }
     children_.erase(std::find(children_.begin(), children_.end(), child));
+    structure_changed();
     children_by_name_.erase(child->name_);
     if (child->internal_mode_ == INTERNAL_MODE_FRONT) --internal_front_;
     if (child->internal_mode_ == INTERNAL_MODE_BACK) --internal_back_;
@@ -201,6 +233,7 @@ void Node::move_child(Node* child, std::int64_t to_index) {
     }
     children_.erase(std::find(children_.begin(), children_.end(), child));
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(first) + to_index, child);
+    structure_changed();
     move_child_notify(child);
 }
 
@@ -369,6 +402,7 @@ bool Node::overrides_callback(const StringName& name, const StringName& declarin
 void Node::propagate_enter_tree(SceneTree* tree) {
     const ObjectId id = get_instance_id();
     tree_ = tree;
+    structure_changed();
     enter_tree_internal();
     call_virtual(*this, "_enter_tree", &Node::_enter_tree);
     if (!ObjectDB::is_alive(id)) return;
@@ -433,6 +467,7 @@ void Node::propagate_exit_tree() {
     if (!ObjectDB::is_alive(id)) return;
     exit_tree_internal();
     tree_ = nullptr;
+    structure_changed();
     emit_signal("tree_exited");
 }
 
@@ -484,7 +519,10 @@ void Node::_predelete() {
             }
         }
         // A child that refused to leave (re-added by a callback) must not stall the loop.
-        if (!children_.empty() && children_.back() == child) children_.pop_back();
+        if (!children_.empty() && children_.back() == child) {
+            children_.pop_back();
+            structure_changed();
+        }
     }
     unregister_unique_name();
     for (auto& [name, node] : unique_nodes_) node->owner_ = nullptr;
@@ -502,6 +540,7 @@ void Node::_before_free_after_call() {
 void Node::detach_silently() {
     // A node destroyed without free(): the object is already partly gone, so
     // no callback may run; only the links are undone.
+    structure_changed();
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

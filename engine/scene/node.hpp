@@ -65,9 +65,10 @@ class Node : public Object {
 
     // Adds `child` as the last child (of its internal group). Refused with an
     // error when the child is null, already has a parent, is this node or
-    // one of its ancestors. A child without a name is named after its class.
-    // Generated names are always readable, so `force_readable_name` changes
-    // nothing.
+    // one of its ancestors. A child without a name, or with one a sibling
+    // already uses, gets a generated name: "@Class@N" or "@Name@N" from a
+    // counter, or with `force_readable_name` the class name or the name with
+    // a number appended ("Shot2"), which is slower.
     // `internal` is an InternalMode; other values count as DISABLED.
     void add_child(Node* child, bool force_readable_name = false,
                    std::int64_t internal = INTERNAL_MODE_DISABLED);
@@ -181,6 +182,11 @@ class Node : public Object {
 
   private:
     friend class SceneTree;
+
+    // Counts every change to any node's children or tree membership, so that
+    // the scene tree can keep its processing order until something moves.
+    static std::uint64_t structure_version();
+    static void structure_changed();
 
     void propagate_enter_tree(SceneTree* tree);
     void propagate_ready();

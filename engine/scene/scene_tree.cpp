@@ -25,8 +25,13 @@ namespace {
 // is short of full by less than this still counts as due.
 constexpr double kStepTolerance = 1e-7;
 
-Node* live_node(ObjectId id) {
-    return cast_to<Node>(ObjectDB::get_instance(id));
+// Entry i of a pass's order: the pointer while the nodes are as they were
+// when the order was taken, else whatever still lives under that id.
+template <class T>
+T* entry(const std::vector<T*>& pointers, const std::vector<ObjectId>& ids, std::size_t i,
+         std::uint64_t version, std::uint64_t current) {
+    if (version == current) return pointers[i];
+    return cast_to<T>(ObjectDB::get_instance(ids[i]));
 }
 
 }  // namespace
@@ -67,18 +72,28 @@ void SceneTree::quit(int exit_code) {
     exit_code_ = exit_code;
 }
 
-std::vector<ObjectId> SceneTree::tree_order() const {
-    std::vector<ObjectId> order;
-    if (!root_) return order;
-    std::vector<const Node*> pending{root_};
-    while (!pending.empty()) {
-        const Node* node = pending.back();
-        pending.pop_back();
-        order.push_back(node->get_instance_id());
-        const auto& children = node->get_children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+std::shared_ptr<const SceneTree::TreeOrder> SceneTree::tree_order() const {
+    const std::uint64_t version = Node::structure_version();
+    if (tree_order_ && tree_order_->version == version) return tree_order_;
+    auto order = std::make_shared<TreeOrder>();
+    order->version = version;
+    if (root_) {
+        std::vector<Node*> pending{root_};
+        while (!pending.empty()) {
+            Node* node = pending.back();
+            pending.pop_back();
+            order->nodes.push_back(node);
+            order->ids.push_back(node->get_instance_id());
+            if (auto* item = cast_to<CanvasItem>(node)) {
+                order->items.push_back(item);
+                order->item_ids.push_back(node->get_instance_id());
+            }
+            const auto& children = node->get_children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+        }
     }
-    return order;
+    tree_order_ = std::move(order);
+    return tree_order_;
 }
 
 void SceneTree::dispatch_input() {
@@ -91,8 +106,9 @@ void SceneTree::physics_frame(double step) {
     Engine* engine = Engine::get_singleton();
     physics_delta_ = step;
     engine->begin_physics_frame();
-    for (const ObjectId id : tree_order()) {
-        Node* node = live_node(id);
+    const std::shared_ptr<const TreeOrder> order = tree_order();
+    for (std::size_t i = 0; i < order->nodes.size(); ++i) {
+        Node* node = entry(order->nodes, order->ids, i, order->version, Node::structure_version());
         if (node && node->tree_ == this && node->physics_process_) {
             call_virtual(*node, "_physics_process", &Node::_physics_process, step);
         }
@@ -106,11 +122,12 @@ void SceneTree::process_frame(double delta) {
     Engine* engine = Engine::get_singleton();
     process_delta_ = delta;
     engine->begin_process_frame(delta);
-    for (const ObjectId id : tree_order()) {
-        Node* node = live_node(id);
+    const std::shared_ptr<const TreeOrder> order = tree_order();
+    for (std::size_t i = 0; i < order->nodes.size(); ++i) {
+        Node* node = entry(order->nodes, order->ids, i, order->version, Node::structure_version());
         if (node && node->tree_ == this && node->process_internal_) {
             node->process_internal(delta);
-            node = live_node(id);
+            node = entry(order->nodes, order->ids, i, order->version, Node::structure_version());
         }
         if (node && node->tree_ == this && node->process_) {
             call_virtual(*node, "_process", &Node::_process, delta);
@@ -139,9 +156,11 @@ void SceneTree::process_tweens(double delta) {
 }
 
 void SceneTree::redraw_pass() {
-    for (const ObjectId id : tree_order()) {
-        auto* item = cast_to<CanvasItem>(ObjectDB::get_instance(id));
-        if (item && item->is_inside_tree() && item->is_redraw_queued() &&
+    const std::shared_ptr<const TreeOrder> order = tree_order();
+    for (std::size_t i = 0; i < order->items.size(); ++i) {
+        CanvasItem* item =
+            entry(order->items, order->item_ids, i, order->version, Node::structure_version());
+        if (item && item->is_redraw_queued() && item->is_inside_tree() &&
             item->is_visible_in_tree()) {
             item->draw_now();
         }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/main/main_loop.hpp"
@@ -10,6 +11,7 @@
 
 namespace engine {
 
+class CanvasItem;
 class Node;
 class Tween;
 class Window;
@@ -91,8 +93,22 @@ class SceneTree : public MainLoop {
     void redraw_pass();
     void process_tweens(double delta);
     // Every node of the tree in tree order (a node before its children,
-    // siblings in order), by id so that callbacks may free any of them.
-    std::vector<ObjectId> tree_order() const;
+    // siblings in order) as it was at one structure version of the nodes.
+    // A pass holds its own copy; while nothing has moved since, the pointers
+    // are good, and after a callback changed the tree each node is looked up
+    // again by id, so that callbacks may free any of them.
+    struct TreeOrder {
+        std::uint64_t version = 0;
+        std::vector<Node*> nodes;
+        std::vector<ObjectId> ids;
+        // The canvas items among nodes, in the same order.
+        std::vector<CanvasItem*> items;
+        std::vector<ObjectId> item_ids;
+    };
+    // Kept until the tree changes.
+    std::shared_ptr<const TreeOrder> tree_order() const;
+
+    mutable std::shared_ptr<const TreeOrder> tree_order_;
 
     // Owned by the object table, freed by finalize().
     Window* root_ = nullptr;

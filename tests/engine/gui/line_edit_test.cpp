@@ -101,16 +101,38 @@ TEST_F(LineEditTest, KeysItDoesNotUseGoOnToUnhandled) {
         << "the release of a key it took stays with it";
 }
 
-TEST_F(LineEditTest, WithoutEditingItTypesNothingAndEnterStartsEditing) {
+TEST_F(LineEditTest, GrabFocusStartsEditingAndEnterRestartsItAfterEscape) {
+    // A form that focuses its field from code takes typing at once.
     edit->grab_focus();
-    EXPECT_FALSE(edit->is_editing()) << "the focus alone does not start editing";
-    input->type_text("q");
-    EXPECT_EQ(edit->get_text(), "");
-    EXPECT_THAT(unhandled(), ElementsAre("key 81", "key 81 up"));
-    input->enter();
     EXPECT_TRUE(edit->is_editing());
+    EXPECT_THAT(signals, ElementsAre("editing on"));
     input->type_text("q");
     EXPECT_EQ(edit->get_text(), "q");
+
+    // Escape ends the editing but keeps the focus: typing goes past the field
+    // until Enter starts editing again.
+    input->key(engine::KEY_ESCAPE);
+    ASSERT_FALSE(edit->is_editing());
+    ASSERT_TRUE(edit->has_focus());
+    input->type_text("w");
+    EXPECT_EQ(edit->get_text(), "q");
+    EXPECT_THAT(unhandled(), ElementsAre("key 87", "key 87 up"));
+    input->enter();
+    EXPECT_TRUE(edit->is_editing());
+    input->type_text("w");
+    EXPECT_EQ(edit->get_text(), "qw");
+
+    // A read-only field takes the focus without editing; a click on a field
+    // starts editing once, not once for the focus and again for the press.
+    edit->release_focus();
+    edit->set_editable(false);
+    edit->grab_focus();
+    EXPECT_FALSE(edit->is_editing());
+    edit->release_focus();
+    edit->set_editable(true);
+    signals.clear();
+    input->click(kField);
+    EXPECT_THAT(signals, ElementsAre("editing on"));
 }
 
 TEST_F(LineEditTest, EnterSubmitsThenEndsEditingUnlessToldToKeepIt) {

@@ -53,7 +53,7 @@ TEST(ProjectConfigTest, TheGameProjectLoadsCleanly) {
         autoload_names(*config),
         ElementsAre("World=VxWorld", "NetworkSocket=VxNetworkSocket", "AuthBridge=VxAuthBridge",
                     "GameBridge=VxGameBridge", "ClockSync=VxClockSync", "SectorMap=VxSectorMap"));
-    EXPECT_EQ(config->main_scene, "VxUiController");
+    EXPECT_EQ(config->main_scene, "res://scenes/main.tscn");
     EXPECT_EQ(config->physics_ticks_per_second, 60);
     // Every action the game reads by name has at least one default key.
     for (const char* name :

@@ -15,6 +15,7 @@ using engine::Node;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
 
 class NodeTreeTest : public SceneTest {
   protected:
@@ -97,15 +98,17 @@ TEST_F(NodeTreeTest, AddChildRefusesWhatWouldBreakTheTree) {
 }
 
 TEST_F(NodeTreeTest, SiblingNamesStayUnique) {
+    // Readable names when asked for: the class for an unnamed child, a number
+    // counted on for a taken one.
     Node* parent = make("Parent");
     Node* unnamed = engine::make_object<engine::Node2D>();
-    parent->add_child(unnamed);
+    parent->add_child(unnamed, true);
     Node* first = make("Ship");
     Node* second = make("Ship");
     Node* third = make("Ship");
-    parent->add_child(first);
-    parent->add_child(second);
-    parent->add_child(third);
+    parent->add_child(first, true);
+    parent->add_child(second, true);
+    parent->add_child(third, true);
     Node* odd = make("a/b:c%d");
 
     parent->add_child(odd);
@@ -119,6 +122,32 @@ TEST_F(NodeTreeTest, SiblingNamesStayUnique) {
     EXPECT_EQ(second->get_name(), "Ship4");
     EXPECT_EQ(parent->get_node_or_null("Ship4"), second);
     EXPECT_EQ(parent->get_node_or_null("Ship2"), nullptr);
+    parent->free();
+}
+
+TEST_F(NodeTreeTest, GeneratedNamesAreUniqueAndFoundByPath) {
+    // By default an unnamed or clashing child gets a name marked with '@',
+    // which no chosen name can take, and a free name is kept as it is.
+    Node* parent = make("Parent");
+    Node* unnamed = engine::make_object<engine::Node2D>();
+    Node* kept = make("Ship");
+    Node* clash = make("Ship");
+    Node* again = make("Ship");
+    Node* other = make("Station");
+    for (Node* child : {unnamed, kept, clash, again, other}) parent->add_child(child);
+    EXPECT_THAT(unnamed->get_name().str(), MatchesRegex("@Node2D@[0-9]+"));
+    EXPECT_EQ(kept->get_name(), "Ship");
+    EXPECT_THAT(clash->get_name().str(), MatchesRegex("@Ship@[0-9]+"));
+    EXPECT_THAT(again->get_name().str(), MatchesRegex("@Ship@[0-9]+"));
+    EXPECT_NE(clash->get_name(), again->get_name());
+    EXPECT_EQ(other->get_name(), "Station");
+    for (Node* child : {unnamed, kept, clash, again, other})
+        EXPECT_EQ(parent->get_node_or_null(engine::NodePath(child->get_name().str())), child);
+
+    // A chosen name cannot forge one: the '@' is replaced.
+    Node* forged = make(clash->get_name().str());
+    parent->add_child(forged);
+    EXPECT_EQ(forged->get_name().str()[0], '_');
     parent->free();
 }
 
