@@ -286,6 +286,9 @@ std::vector<ServerMsg> ZoneServer::join_batch(SessionId id, const Player& player
         Station station;
         station.id = station_id(p, spec);
         station.def_id = spec.def_id;
+        // A station's record names its own shield; the client refuses a
+        // snapshot naming a shield it does not know, the empty id included.
+        if (const StationDef* def = registry_.find_station(spec.def_id)) station.shield_id = def->shield_id;
         station.label = spec.name;
         station.team = p.team;
         station.x = spec.x;

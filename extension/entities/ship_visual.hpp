@@ -158,6 +158,8 @@ class VxShipVisual : public engine::Node2D {
     float shield_flash_timer() const { return shield_flash_timer_; }
     std::uint32_t recolor_counter() const { return recolor_counter_; }
     std::int32_t turret_slots() const { return turret_slots_; }
+    // The world writes a new hull's slot count before load_ship_scene.
+    void set_turret_slots(std::int32_t slots) { turret_slots_ = slots; }
 
     // Test and tooling hooks for the timers the frame runs down.
     void set_spark_spawn_timer(float seconds) { spark_spawn_timer_ = seconds; }

@@ -38,13 +38,6 @@ void undock_shield(VxShipVisual& visual) {
     visual.spawn_hardshield(VxShipVisual::kUndockShieldColor);
 }
 
-// The turret slot count of a new hull, for the visual to collect its
-// turret nodes by when it rebuilds its scene.
-template <class Visual>
-void set_turret_slots(Visual& visual, std::int32_t slots) {
-    if constexpr (requires { visual.set_turret_slots(slots); }) visual.set_turret_slots(slots);
-}
-
 }  // namespace
 
 ShipVisualSpec VxWorld::ship_visual_spec_of(const Ship& ship) const {
@@ -74,7 +67,7 @@ void VxWorld::ensure_ship_visual(std::int64_t id, const ShipVisualSpec& spec) {
             visual->set_max_velocity(spec.max_velocity);
             visual->set_max_structure(spec.max_structure);
             visual->set_collider_radius(spec.collider_radius);
-            set_turret_slots(*visual, spec.turret_slots);
+            visual->set_turret_slots(spec.turret_slots);
             visual->set_structure_hp(spec.max_structure);
             visual->load_ship_scene();
         }
@@ -202,7 +195,7 @@ void VxWorld::apply_ship_def_to_visual(std::int64_t id, const std::string& ship_
     visual->set_max_velocity(max_velocity);
     visual->set_max_structure(max_structure);
     visual->set_collider_radius(collider_radius);
-    set_turret_slots(*visual, turret_slots);
+    visual->set_turret_slots(turret_slots);
     visual->set_structure_hp(max_structure);
     visual->load_ship_scene();
 }

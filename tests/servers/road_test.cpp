@@ -186,6 +186,8 @@ TEST_P(ZoneJoin, SendsTheWholeJoinInOrder) {
     EXPECT_TRUE(world->stations[0].kos_ids.empty());
     EXPECT_TRUE(world->stations[0].aggro.empty());
     EXPECT_TRUE(world->ships.empty());
+    // The client refuses a snapshot naming a definition it does not know.
+    EXPECT_TRUE(world->unknown_definition_ids(DefRegistry::builtin()).empty());
 
     if (GetParam().start == StartMode::kFlying) {
         auto self = zone.expect<ServerMsg::PlayerJoined>();

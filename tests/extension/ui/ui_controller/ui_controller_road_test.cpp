@@ -48,6 +48,7 @@ protected:
 };
 
 TEST_F(ControllerRoadTest, TestModeLogsInJoinsAndFliesWithItsHud) {
+    mount_game();
     servers = std::make_unique<vx::servers::LoopbackServers>();
     auto config = engine::load_project_config(VX_GAME_DIR);
     ASSERT_TRUE(config);
@@ -66,7 +67,7 @@ TEST_F(ControllerRoadTest, TestModeLogsInJoinsAndFliesWithItsHud) {
     ASSERT_TRUE(run_until([&] { return dynamic_cast<vx::UndockedScene*>(controller->current_scene()) != nullptr; }))
         << testing::PrintToString(out->errors());
     ASSERT_TRUE(run_until([&] { return world->ship_exists(world->get_local_player_id()); }));
-    EXPECT_TRUE(controller->is_hud_visible());
+    EXPECT_TRUE(controller->is_hud_visible()) << testing::PrintToString(out->errors());
     run_until([] { return false; }, 300ms);
 
     std::vector<std::string> ui;
