@@ -46,7 +46,10 @@ std::optional<ShipLoadout> VxWorld::hangar_loadout(std::int64_t slot) const {
     loadout.guns = hangar_guns[*i];
     loadout.turrets = hangar_turrets[*i];
     loadout.missiles = hangar_missile_banks[*i];
+    // The server lists one entry per special mount, "" for an empty one;
+    // an empty mount fits nothing (a special of id "" would be refused).
     for (const std::string& special : hangar_specials[*i]) {
+        if (special.empty()) continue;
         loadout.specials.push_back(SlotData{special, std::numeric_limits<std::uint32_t>::max()});
     }
     loadout.cargo = hangar_cargo[*i];
