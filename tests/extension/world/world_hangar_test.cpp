@@ -79,6 +79,10 @@ TEST_F(WorldTest, HangarLoadoutAndInstalledModules) {
     EXPECT_EQ(world->installed_module_at(2, "special", 1), "mines");
     EXPECT_EQ(world->installed_module_at(2, "engine", 0), "");
     EXPECT_EQ(world->installed_module_at(-1, "shield", 0), "");
+
+    // An empty special mount, as the server lists it, fits nothing.
+    world->hangar_specials[2] = {"", "flare", ""};
+    EXPECT_EQ(world->hangar_loadout(2)->specials, (std::vector<SlotData>{{"flare", 4294967295u}}));
 }
 
 TEST_F(WorldTest, HangarAppliers) {
