@@ -37,7 +37,7 @@
 #include "extension/world/ship_card.hpp"
 #include "extension/world/ship_hud_maxima.hpp"
 #include "extension/world/ship_mount_points.hpp"
-#include "extension/world/ship_visual_spec.hpp"
+#include "extension/world/ship_visual_setup.hpp"
 #include "extension/world/ship_visual_state.hpp"
 #include "extension/world/projectile_visual_record.hpp"
 #include "extension/world/station_spawner.hpp"
@@ -117,7 +117,7 @@ class VxWorld : public engine::Node {
     ShipKind ship_kind_for_id(std::int64_t id) const;
 
     // --- ship visual management (not engine-visible) ---
-    void ensure_ship_visual(std::int64_t id, const ShipVisualSpec& spec);
+    void ensure_ship_visual(std::int64_t id, const ShipVisualSetup& spec);
     void update_ship_visual(std::int64_t id, const ShipVisualState& state);
     void refresh_local_ship_refs();
     void undock_ship_visual(std::int64_t id, float x, float y, float heading, float speed);
@@ -132,7 +132,7 @@ class VxWorld : public engine::Node {
                                   std::string_view kind_name, float x, float y);
     void set_mine_teams(std::uint64_t fire_id, std::int64_t team, std::int64_t local_team_value);
     // The visual spec of a ship of the zone state; aborts on an unknown hull.
-    ShipVisualSpec ship_visual_spec_of(const Ship& ship) const;
+    ShipVisualSetup ship_visual_setup_of(const Ship& ship) const;
 
     // --- projectiles and hits ---
     void add_projectile(std::int64_t fire_id, std::int64_t shooter_type, std::int64_t shooter_id, float x, float y,

@@ -115,7 +115,7 @@ void VxWorld::sync_simulation_frame(float dt) {
     const std::vector<TickEvent> events = world.tick(registry, sim_config, dt);
 
     for (const Ship& ship : world.ships) {
-        if (!known_ships.contains(ship.id)) ensure_ship_visual(static_cast<std::int64_t>(ship.id), ship_visual_spec_of(ship));
+        if (!known_ships.contains(ship.id)) ensure_ship_visual(static_cast<std::int64_t>(ship.id), ship_visual_setup_of(ship));
     }
 
     if (!events.empty()) {

@@ -1,5 +1,5 @@
 // VxWorld: the ship visuals under "Ships": created or brought back into
-// service from a ShipVisualSpec, placed and restyled every physics frame
+// service from a ShipVisualSetup, placed and restyled every physics frame
 // (the local ship exactly where the simulation has it, remote ships smoothed
 // towards their delayed positions), and handed single events.
 
@@ -40,9 +40,9 @@ void undock_shield(VxShipVisual& visual) {
 
 }  // namespace
 
-ShipVisualSpec VxWorld::ship_visual_spec_of(const Ship& ship) const {
+ShipVisualSetup VxWorld::ship_visual_setup_of(const Ship& ship) const {
     const ShipDef& hull = registry.ship(ship.ship_def_id);
-    ShipVisualSpec spec;
+    ShipVisualSetup spec;
     spec.id = static_cast<std::int64_t>(ship.id);
     spec.name = ship.name;
     spec.ship_def_id = ship.ship_def_id;
@@ -58,7 +58,7 @@ ShipVisualSpec VxWorld::ship_visual_spec_of(const Ship& ship) const {
     return spec;
 }
 
-void VxWorld::ensure_ship_visual(std::int64_t id, const ShipVisualSpec& spec) {
+void VxWorld::ensure_ship_visual(std::int64_t id, const ShipVisualSetup& spec) {
     if (VxShipVisual* visual = ship_nodes.find(id)) {
         visual->set_player_name(spec.name);
         visual->set_team(spec.team);

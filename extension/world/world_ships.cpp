@@ -162,7 +162,7 @@ void VxWorld::spawn_ship(std::int64_t id, std::string name, std::int64_t team, s
             ship.controller.value = ShipController::Ai{};
         }
     }
-    const ShipVisualSpec spec = ship_visual_spec_of(ship);
+    const ShipVisualSetup spec = ship_visual_setup_of(ship);
 
     const auto existing = std::find_if(world.ships.begin(), world.ships.end(),
                                        [&](const Ship& other) { return other.id == key; });

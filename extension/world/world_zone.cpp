@@ -178,9 +178,9 @@ void VxWorld::apply_snapshot(const engine::PackedByteArray& world_data) {
     }
 
     // Every lookup that could abort happens before the world changes.
-    std::vector<ShipVisualSpec> ship_specs;
+    std::vector<ShipVisualSetup> ship_specs;
     ship_specs.reserve(next.ships.size());
-    for (const Ship& ship : next.ships) ship_specs.push_back(ship_visual_spec_of(ship));
+    for (const Ship& ship : next.ships) ship_specs.push_back(ship_visual_setup_of(ship));
     std::vector<std::pair<std::uint64_t, ProjectileVisualRecord>> shots;
     shots.reserve(next.projectiles.size());
     for (const Projectile& projectile : next.projectiles) {
@@ -205,7 +205,7 @@ void VxWorld::apply_snapshot(const engine::PackedByteArray& world_data) {
         if (auto* visual = ship_nodes.take(id)) visual->queue_free();
     }
     for (const std::uint64_t id : old_projectiles) remove_projectile_visual(id);
-    for (const ShipVisualSpec& spec : ship_specs) ensure_ship_visual(spec.id, spec);
+    for (const ShipVisualSetup& spec : ship_specs) ensure_ship_visual(spec.id, spec);
     refresh_local_ship_refs();
     for (const auto& [id, record] : shots) spawn_projectile_visual(id, record);
     for (const DebrisRecord& wreck : world.debris) {

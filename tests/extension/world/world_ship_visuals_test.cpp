@@ -13,7 +13,7 @@
 
 namespace {
 
-using vx::ShipVisualSpec;
+using vx::ShipVisualSetup;
 using vx::ShipVisualState;
 using vx::VxShipVisual;
 using vx::VxWorld;
@@ -32,7 +32,7 @@ class ShipVisualsTest : public WorldTest {
     }
     VxShipVisual* make(std::int64_t id, float x = 0.0f, float y = 0.0f, bool is_local = false,
                        float protection = 0.0f, const char* def = "human_scout") {
-        ShipVisualSpec spec;
+        ShipVisualSetup spec;
         spec.id = id;
         spec.name = "s";
         spec.ship_def_id = def;

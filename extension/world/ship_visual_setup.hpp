@@ -8,7 +8,7 @@ namespace vx {
 // What a ship visual is created or refreshed from: the ship's identity,
 // where it is, how long its spawn or undock protection lasts and the limits
 // of its hull.
-struct ShipVisualSpec {
+struct ShipVisualSetup {
     std::int64_t id = 0;
     std::string name;
     std::string ship_def_id;
