@@ -21,18 +21,6 @@ namespace {
 constexpr float kPriceInterval = 5.0f;
 constexpr std::int64_t kTradeQuantity = 1;
 
-std::vector<std::string_view> split_tabs(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) break;
-        start = tab + 1;
-    }
-    return fields;
-}
-
 std::string sorted_join(std::vector<std::string> parts) {
     std::sort(parts.begin(), parts.end());
     std::string key;
@@ -41,22 +29,6 @@ std::string sorted_join(std::vector<std::string> parts) {
         key += parts[i];
     }
     return key;
-}
-
-engine::Label* add_label(engine::Node& parent, const std::string& text, float min_width = 0.0f) {
-    auto* label = engine::make_object<engine::Label>();
-    label->set_text(text);
-    if (min_width > 0.0f) label->set_custom_minimum_size({min_width, 0.0f});
-    parent.add_child(label);
-    return label;
-}
-
-engine::Button* add_toggle(engine::Node& parent, const std::string& text) {
-    auto* button = engine::make_object<engine::Button>();
-    button->set_text(text);
-    button->set_toggle_mode(true);
-    parent.add_child(button);
-    return button;
 }
 
 // Releases the first pressed button of `entries`; its good id, or none.

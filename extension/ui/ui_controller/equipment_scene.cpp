@@ -72,34 +72,6 @@ std::string list_item(const std::vector<std::string>* list, std::int64_t index) 
     return (*list)[static_cast<std::size_t>(index)];
 }
 
-std::vector<std::string_view> split_tabs(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) break;
-        start = tab + 1;
-    }
-    return fields;
-}
-
-engine::Label* add_label(engine::Node& parent, const std::string& text, float min_width = 0.0f) {
-    auto* label = engine::make_object<engine::Label>();
-    label->set_text(text);
-    if (min_width > 0.0f) label->set_custom_minimum_size({min_width, 0.0f});
-    parent.add_child(label);
-    return label;
-}
-
-engine::Button* add_toggle(engine::Node& parent, const std::string& text) {
-    auto* button = engine::make_object<engine::Button>();
-    button->set_text(text);
-    button->set_toggle_mode(true);
-    parent.add_child(button);
-    return button;
-}
-
 bool take_press(const engine::Handle<engine::Button>& handle) {
     engine::Button* button = handle.get();
     if (!button || !button->is_pressed()) return false;

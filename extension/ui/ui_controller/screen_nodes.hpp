@@ -1,9 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/object/handle.hpp"
+#include "engine/gui/button.hpp"
+#include "engine/gui/label.hpp"
 #include "engine/object/object.hpp"
 #include "engine/scene/control.hpp"
 #include "engine/scene/node.hpp"
@@ -36,6 +40,37 @@ void release_node(std::optional<engine::Handle<T>>& handle) {
 template <class T>
 T* live(const std::optional<engine::Handle<T>>& handle) {
     return handle ? handle->get() : nullptr;
+}
+
+// The tab-separated fields of one dump line, empty fields included.
+inline std::vector<std::string_view> split_tabs(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    return fields;
+}
+
+// A label with `text` appended to `parent`, at least `min_width` wide.
+inline engine::Label* add_label(engine::Node& parent, const std::string& text, float min_width = 0.0f) {
+    auto* label = engine::make_object<engine::Label>();
+    label->set_text(text);
+    if (min_width > 0.0f) label->set_custom_minimum_size({min_width, 0.0f});
+    parent.add_child(label);
+    return label;
+}
+
+// A toggle button with `text` appended to `parent`.
+inline engine::Button* add_toggle(engine::Node& parent, const std::string& text) {
+    auto* button = engine::make_object<engine::Button>();
+    button->set_text(text);
+    button->set_toggle_mode(true);
+    parent.add_child(button);
+    return button;
 }
 
 }  // namespace vx
