@@ -22,34 +22,15 @@
 #include "engine/scene/node_2d.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/window.hpp"
-#include "extension/core_abort_hook.hpp"
 #include "extension/entities/gun_projectile.hpp"
-#include "extension/register_types.hpp"
+#include "game_bench_tree.hpp"
 
 namespace {
 
-std::filesystem::path game_dir() {
-    const char* source = std::getenv("VX_SOURCE_DIR");
-    return std::filesystem::path(source ? source : VX_BENCH_SOURCE_DIR) / "game";
-}
-
-void register_once() {
-    static const bool registered = [] {
-        vx::register_extension_classes();
-        vx::install_core_abort_hook();
-        return true;
-    }();
-    (void)registered;
-}
-
 void BM_GunShotChurn(benchmark::State& state) {
-    register_once();
     engine::OutputCapture out;
-    engine::Time::get_singleton()->use_manual_clock(0);
-    engine::Engine::get_singleton()->reset_frame_state();
-    engine::ProjectSettings::get_singleton()->set_resource_path(game_dir().string());
-    auto tree = std::make_unique<engine::SceneTree>();
-    tree->initialize();
+    vx::bench::GameBenchTree game;
+    engine::SceneTree* tree = game.tree.get();
     auto* projectiles = engine::make_object<engine::Node2D>();
     projectiles->set_name("Projectiles");
     tree->get_root()->add_child(projectiles);
@@ -76,9 +57,6 @@ void BM_GunShotChurn(benchmark::State& state) {
     tree->step();
     state.SetItemsProcessed(state.iterations());
     if (!out->errors().empty()) state.SkipWithError("the shots reported errors");
-    tree.reset();
-    engine::ProjectSettings::get_singleton()->set_resource_path("");
-    engine::Time::get_singleton()->use_system_clock();
 }
 BENCHMARK(BM_GunShotChurn)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 

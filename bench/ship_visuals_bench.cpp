@@ -22,38 +22,18 @@
 #include "engine/scene/node_2d.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/window.hpp"
-#include "extension/core_abort_hook.hpp"
 #include "extension/entities/ship_visual.hpp"
-#include "extension/register_types.hpp"
+#include "game_bench_tree.hpp"
 
 namespace {
-
-std::filesystem::path game_dir() {
-    const char* source = std::getenv("VX_SOURCE_DIR");
-    return std::filesystem::path(source ? source : VX_BENCH_SOURCE_DIR) / "game";
-}
-
-void register_once() {
-    static const bool registered = [] {
-        vx::register_extension_classes();
-        vx::install_core_abort_hook();
-        return true;
-    }();
-    (void)registered;
-}
 
 // state.range(0): 1 flies the ships, 0 docks them, which leaves the engine's
 // own walk over the same trees as the baseline.
 void BM_RemoteShipVisualsFrame(benchmark::State& state) {
-    register_once();
     engine::OutputCapture out;
-    engine::Time::get_singleton()->use_manual_clock(0);
-    engine::Engine::get_singleton()->reset_frame_state();
-    engine::Engine::get_singleton()->set_physics_ticks_per_second(60);
-    engine::ProjectSettings::get_singleton()->set_resource_path(game_dir().string());
     engine::seed(1);
-    auto tree = std::make_unique<engine::SceneTree>();
-    tree->initialize();
+    vx::bench::GameBenchTree game(60);
+    engine::SceneTree* tree = game.tree.get();
     auto* ships = engine::make_object<engine::Node2D>();
     ships->set_name("Ships");
     tree->get_root()->add_child(ships);
@@ -79,9 +59,6 @@ void BM_RemoteShipVisualsFrame(benchmark::State& state) {
     for (auto _ : state) tree->step();
     state.SetItemsProcessed(state.iterations() * kShips);
     if (!out->errors().empty()) state.SkipWithError("the visuals reported errors");
-    tree.reset();
-    engine::ProjectSettings::get_singleton()->set_resource_path("");
-    engine::Time::get_singleton()->use_system_clock();
 }
 BENCHMARK(BM_RemoteShipVisualsFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

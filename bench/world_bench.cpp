@@ -24,41 +24,21 @@
 #include "engine/project/project_settings.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/window.hpp"
-#include "extension/core_abort_hook.hpp"
-#include "extension/register_types.hpp"
+#include "game_bench_tree.hpp"
 #include "extension/world/world.hpp"
 
 namespace {
-
-std::filesystem::path game_dir() {
-    const char* source = std::getenv("VX_SOURCE_DIR");
-    return std::filesystem::path(source ? source : VX_BENCH_SOURCE_DIR) / "game";
-}
-
-void register_once() {
-    static const bool registered = [] {
-        vx::register_extension_classes();
-        vx::install_core_abort_hook();
-        return true;
-    }();
-    (void)registered;
-}
 
 constexpr std::int64_t kLocal = 100001;
 constexpr int kShips = 200;
 constexpr int kShots = 150;
 
 void BM_WorldFrame(benchmark::State& state) {
-    register_once();
     engine::OutputCapture out;
     vx::WorkerPool::shared().set_thread_count(1);
-    engine::Time::get_singleton()->use_manual_clock(0);
-    engine::Engine::get_singleton()->reset_frame_state();
-    engine::Engine::get_singleton()->set_physics_ticks_per_second(60);
-    engine::ProjectSettings::get_singleton()->set_resource_path(game_dir().string());
     engine::seed(1);
-    auto tree = std::make_unique<engine::SceneTree>();
-    tree->initialize();
+    vx::bench::GameBenchTree game(60);
+    engine::SceneTree* tree = game.tree.get();
     auto* world = engine::make_object<vx::VxWorld>();
     world->set_name("World");
     tree->get_root()->add_child(world);
