@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/variant/transform2d.hpp"
+#include "engine/scene/canvas_layer.hpp"
 #include "extension/ui/ui_controller/docked_scene.hpp"
 #include "extension/ui/ui_controller/cargo_scene.hpp"
 #include "extension/ui/ui_controller/equipment_scene.hpp"
@@ -21,7 +21,6 @@ class DockedGoldenTest : public DockedTest {
     void SetUp() override {
         DockedTest::SetUp();
         root()->set_size({320.0f, 180.0f});
-        root()->set_canvas_transform(engine::Transform2D({0.5f, 0.0f}, {0.0f, 0.5f}, {-75.0f, -15.0f}));
         world->funds = 1234567;
         world->hangar_ship_defs[0] = "human_scout";
         world->hangar_shields[0] = "shield_a";
@@ -32,6 +31,12 @@ class DockedGoldenTest : public DockedTest {
     }
     void show(int tab) {
         docked.enter(host, world);
+        // The in-game screen is a canvas layer of its own, so the picture's
+        // scale and shift go on the layer.
+        if (auto* layer = engine::cast_to<engine::CanvasLayer>(docked.hud_root ? docked.hud_root->get() : nullptr)) {
+            layer->set_scale({0.5f, 0.5f});
+            layer->set_offset({-75.0f, -15.0f});
+        }
         docked.switch_sub_scene(static_cast<std::uint8_t>(tab), world);
         if (auto* cargo = dynamic_cast<vx::CargoScene*>(docked.sub_scene.get())) {
             cargo->goods = vx::CargoScene::parse_goods({"food\tFood\t10", "ore\tOre\t20", "gems\tGems [b]\t90"});

@@ -11,6 +11,7 @@
 #include "engine/main/project_boot.hpp"
 #include "engine/project/project_config.hpp"
 #include "engine/project/project_settings.hpp"
+#include "extension/ui/ui_controller/docked_scene.hpp"
 #include "extension/ui/ui_controller/ui_controller.hpp"
 #include "extension/ui/ui_controller/undocked_scene.hpp"
 #include "extension/world/world.hpp"
@@ -44,7 +45,48 @@ protected:
         return false;
     }
 
+    // The game project's autoloads and a test-mode controller against
+    // servers started with `options`.
+    vx::VxUiController* start(vx::servers::LoopbackOptions options, const std::string& password) {
+        mount_game();
+        servers = std::make_unique<vx::servers::LoopbackServers>(std::move(options));
+        auto config = engine::load_project_config(VX_GAME_DIR);
+        if (!config) return nullptr;
+        config->main_scene.clear();
+        tree = std::make_unique<engine::SceneTree>();
+        engine::boot_project(*tree, *config);
+        world = tree->get_root()->get_node_as<vx::VxWorld>("World");
+        if (!world) return nullptr;
+        auto* controller = engine::make_object<vx::VxUiController>();
+        controller->set_name("Main");
+        controller->e2e_configure("127.0.0.1", servers->account_port(), "127.0.0.1", servers->zone_port(), "",
+                                  password, "human_hornet", 200);
+        tree->get_root()->add_child(controller);
+        return controller;
+    }
+
+    std::vector<std::string> ui_prints() const {
+        std::vector<std::string> ui;
+        for (const std::string& line : out->prints()) {
+            if (line.starts_with("[UI]")) ui.push_back(line);
+        }
+        return ui;
+    }
+
+    // Every node below `node`, the ones queued for freeing included.
+    static std::size_t count_below(const engine::Node& node) {
+        std::size_t count = 0;
+        for (std::int64_t i = 0; i < node.get_child_count(); ++i) count += 1 + count_below(*node.get_child(i));
+        return count;
+    }
+
+    template <class Phase>
+    static bool current_is(const vx::VxUiController& controller) {
+        return dynamic_cast<Phase*>(controller.current_scene()) != nullptr;
+    }
+
     std::unique_ptr<vx::servers::LoopbackServers> servers;
+    vx::VxWorld* world = nullptr;
 };
 
 TEST_F(ControllerRoadTest, TestModeLogsInJoinsAndFliesWithItsHud) {
@@ -76,6 +118,54 @@ TEST_F(ControllerRoadTest, TestModeLogsInJoinsAndFliesWithItsHud) {
     }
     EXPECT_THAT(ui, testing::ElementsAre("[UI] Entered connecting phase", "[UI] Leaving connecting phase",
                                          "[UI] Entered undocked phase"));
+    for (const auto& record : out->records()) {
+        EXPECT_EQ(record.message.find("road-secret"), std::string::npos) << record.message;
+    }
+}
+
+// A docked start: docked, undock to flight, destroyed, respawned docked
+// about 3 s later. Every phase change prints its line in order, the flight
+// phase's nodes all go with it, and the password is never printed.
+TEST_F(ControllerRoadTest, DockedFlightDeathAndRespawnDockedAgain) {
+    vx::servers::LoopbackOptions options;
+    options.profile.start = vx::servers::StartMode::kDocked;
+    vx::VxUiController* controller = start(std::move(options), "road-secret");
+    ASSERT_NE(controller, nullptr);
+
+    ASSERT_TRUE(run_until([&] { return current_is<vx::DockedScene>(*controller); }))
+        << testing::PrintToString(out->errors());
+    EXPECT_TRUE(controller->is_hud_visible());
+    // Let the hangar's replies arrive and the frame's frees happen.
+    run_until([] { return false; }, 500ms);
+    const std::size_t docked_nodes = count_below(*controller);
+
+    world->request_undock();
+    ASSERT_TRUE(run_until([&] { return current_is<vx::UndockedScene>(*controller); }));
+    const std::int64_t me = world->get_local_player_id();
+    ASSERT_TRUE(run_until([&] { return world->ship_exists(me); }));
+    run_until([] { return false; }, 300ms);
+    EXPECT_GT(count_below(*controller), docked_nodes);
+
+    vx::Ship* ship = world->world.ship_by_id(static_cast<std::uint64_t>(me));
+    ASSERT_NE(ship, nullptr);
+    ship->structure = 0.0f;
+    const auto died = Clock::now();
+    ASSERT_TRUE(run_until([&] { return current_is<vx::DockedScene>(*controller); }, 6s))
+        << testing::PrintToString(out->errors());
+    const double waited = std::chrono::duration<double>(Clock::now() - died).count();
+    EXPECT_NEAR(waited, 3.0, 0.4);
+    EXPECT_TRUE(controller->is_hud_visible());
+
+    run_until([] { return false; }, 500ms);
+    EXPECT_EQ(count_below(*controller), docked_nodes);
+
+    std::vector<std::string> phases;
+    for (const std::string& line : ui_prints()) {
+        if (line.ends_with(" phase")) phases.push_back(line);
+    }
+    EXPECT_THAT(phases, testing::ElementsAre("[UI] Entered connecting phase", "[UI] Leaving connecting phase",
+                                             "[UI] Entered docked phase", "[UI] Leaving docked phase",
+                                             "[UI] Entered undocked phase", "[UI] Entered docked phase"));
     for (const auto& record : out->records()) {
         EXPECT_EQ(record.message.find("road-secret"), std::string::npos) << record.message;
     }

@@ -1,0 +1,143 @@
+// Pictures of the screen flow's phases as the controller shows them: the
+// main menu, the connecting phase, flight with its HUD and the docked
+// screens, each at the size of a small window and halved for the golden.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/image/image.hpp"
+#include "engine/os/random_number_generator.hpp"
+#include "extension/ui/ui_controller/docked_scene.hpp"
+#include "extension/ui/ui_controller/undocked_scene.hpp"
+#include "tests/support/render/golden.hpp"
+#include "ui_controller_fixture.hpp"
+
+namespace uitest {
+namespace {
+
+constexpr std::int64_t kMe = 100001;
+
+// A part of the frame, averaged over `factor` x `factor` pixel blocks:
+// the whole 1280 x 720 window at a quarter, or a corner of it at full
+// scale, fits a golden of at most 320 x 180.
+engine::Ref<engine::Image> shrunk(const engine::Image& full, int x0, int y0, int width, int height, int factor) {
+    const int w = width / factor;
+    const int h = height / factor;
+    auto small = engine::Image::create_empty(w, h, false, engine::Image::FORMAT_RGBA8);
+    const float n = static_cast<float>(factor * factor);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            engine::Color sum{0, 0, 0, 0};
+            for (int dy = 0; dy < factor; ++dy) {
+                for (int dx = 0; dx < factor; ++dx) {
+                    const engine::Color c = full.get_pixel(x0 + factor * x + dx, y0 + factor * y + dy);
+                    sum = engine::Color{sum.r + c.r, sum.g + c.g, sum.b + c.b, sum.a + c.a};
+                }
+            }
+            small->set_pixel(x, y, engine::Color{sum.r / n, sum.g / n, sum.b / n, sum.a / n});
+        }
+    }
+    return small;
+}
+
+// Which part of the window a golden holds.
+struct Region {
+    int x0, y0, width, height, factor;
+};
+constexpr Region kWholeWindow{0, 0, 1280, 720, 4};
+constexpr Region kTopRightCorner{960, 0, 320, 180, 1};
+
+class ControllerGoldenTest : public ControllerTest {
+protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        engine::seed(7);
+        root()->set_size({1280.0f, 720.0f});
+    }
+
+    // Runs `frames` frames and then compares the halved picture.
+    ::testing::AssertionResult looks_like(const std::string& name, Region region = kWholeWindow) {
+        const engine::Ref<engine::Image> full = vxtest::render_frame(*tree);
+        if (full.is_null()) return ::testing::AssertionFailure() << "the frame did not render";
+        if (std::getenv("VX_DUMP_FRAMES")) full->save_png(("/tmp/ui2_" + name + ".png").c_str());
+        const engine::Ref<engine::Image> part =
+            shrunk(*full, region.x0, region.y0, region.width, region.height, region.factor);
+        return vxtest::matches_golden(*part, "tests/extension/ui/ui_controller/golden/" + name + ".png",
+                                      vxtest::GoldenTolerance{4, 0.01});
+    }
+    void run_frames(int frames) {
+        for (int i = 0; i < frames; ++i) frame();
+    }
+
+    // A local player flying a hornet in the middle of the zone with a
+    // hostile ship locked, and a second pilot on the online list.
+    void fly() {
+        world->set_local_player(kMe);
+        world->upsert_player_entry(kMe, "PILOT", 1, 120, 5, "");
+        world->upsert_player_entry(kWingmate, "WINGMATE", 1, 40, 0, "");
+        world->upsert_player_entry(kRaider, "RAIDER", 2, 10, 300, "");
+        world->add_ship(kMe, "PILOT", 2500.0f, 2500.0f, 1, "human_hornet", 0.0f);
+        world->add_ship(kRaider, "RAIDER", 2620.0f, 2450.0f, 2, "human_hornet", 0.0f);
+        world->world.ship_by_id(kMe)->lock = static_cast<std::uint32_t>(kRaider);
+        world->funds = 1234567;
+    }
+    vx::VxUiController* add_test_mode_controller() {
+        return add_controller([](vx::VxUiController& c) {
+            c.e2e_configure("127.0.0.1", 1, "127.0.0.1", 1, "PILOT", "", "human_hornet", 200);
+        });
+    }
+
+    static constexpr std::int64_t kWingmate = 100002;
+    static constexpr std::int64_t kRaider = 100003;
+};
+
+// The intro has ended: logo, bars and the three menu buttons.
+TEST_F(ControllerGoldenTest, MainMenu) {
+    add_controller();
+    run_frames(240);
+    EXPECT_TRUE(looks_like("main_menu"));
+}
+
+// Connecting shows nothing of its own and the chat layer is still hidden.
+TEST_F(ControllerGoldenTest, Connecting) {
+    add_test_mode_controller();
+    run_frames(3);
+    EXPECT_TRUE(looks_like("connecting"));
+}
+
+// Flight: the ship under the camera in the middle of the window, the HUD
+// fixed on the window around it, the chat layer shown with a team line and
+// a notice.
+TEST_F(ControllerGoldenTest, FlightWithTheHud) {
+    vx::VxUiController* controller = add_test_mode_controller();
+    frame();
+    fly();
+    world->push_chat_line({"Team", static_cast<std::uint64_t>(kWingmate), -1, "on my way"});
+    world->push_server_notice("zone restarts in 5 minutes");
+    frame();
+    ASSERT_NE(dynamic_cast<vx::UndockedScene*>(controller->current_scene()), nullptr);
+    run_frames(30);
+    EXPECT_TRUE(looks_like("flight"));
+    // The weapons panel, readable.
+    EXPECT_TRUE(looks_like("flight_weapons", kTopRightCorner));
+    for (const std::string& error : out->errors()) ADD_FAILURE() << error;
+}
+
+// Docked with the team screen open: tabs, the team panel and the chat layer.
+TEST_F(ControllerGoldenTest, DockedTeamScreen) {
+    vx::VxUiController* controller = add_test_mode_controller();
+    frame();
+    world->set_local_player(kMe);
+    world->docked_station_id = 0;
+    world->local_team = 2;
+    frame();
+    auto* docked = dynamic_cast<vx::DockedScene*>(controller->current_scene());
+    ASSERT_NE(docked, nullptr);
+    docked->switch_sub_scene(3, world);
+    run_frames(10);
+    EXPECT_TRUE(looks_like("docked_team"));
+}
+
+}  // namespace
+}  // namespace uitest
