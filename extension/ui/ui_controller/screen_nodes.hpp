@@ -73,4 +73,22 @@ inline engine::Button* add_toggle(engine::Node& parent, const std::string& text)
     return button;
 }
 
+// A toggle button with `text`, named `name`, not yet in the tree. Screens
+// poll such buttons: a click leaves one pressed until the next update.
+inline engine::Button* make_named_button(const std::string& text, std::string_view name) {
+    auto* button = make_named<engine::Button>(name);
+    button->set_text(text);
+    button->set_toggle_mode(true);
+    return button;
+}
+
+// True when the polled button of `handle` is pressed; it is released first,
+// so each click acts once. An empty or freed handle reads as not clicked.
+inline bool take_click(const std::optional<engine::Handle<engine::Button>>& handle) {
+    engine::Button* button = live(handle);
+    if (!button || !button->is_pressed()) return false;
+    button->set_pressed(false);
+    return true;
+}
+
 }  // namespace vx
