@@ -5,6 +5,12 @@
 #include <limits>
 
 #include "engine/gui/label.hpp"
+#include "engine/os/time.hpp"
+#include "engine/object/class_db.hpp"
+#include "engine/resource/packed_scene.hpp"
+#include "engine/resource/resource_loader.hpp"
+#include "extension/net/clock_sync.hpp"
+#include "extension/ui/info_bar.hpp"
 #include "extension/ui/current_info.hpp"
 #include "extension/ui/online_players.hpp"
 #include "extension/ui/status_bar.hpp"
@@ -228,6 +234,124 @@ TEST_F(UndockedSceneTest, UpdateWithoutEnterOrShipIsSafe) {
     EXPECT_EQ(scene.update(world, 0.016f), vx::UiPhase::Stay);
     scene.enter(host, world);
     EXPECT_EQ(scene.update(world, 0.016f), vx::UiPhase::Stay);
+    scene.exit(host);
+}
+
+TEST_F(UndockedSceneTest, LatencyIsTheMeanRoundTripInSeconds) {
+    auto* clock = add_autoload<vx::VxClockSync>("ClockSync");
+    for (int i = 0; i < 60; ++i) frame();
+    const std::uint64_t now = engine::Time::get_singleton()->get_ticks_msec();
+    clock->record_sample(now - 250, now);
+    clock->record_sample(now - 150, now);
+    ASSERT_DOUBLE_EQ(clock->mean_round_trip_ms(), 200.0);
+    scene.enter(host, world);
+    scene.update(world, 0.016f);
+    auto* bar = hud_node<vx::VxInfoBar>("Undocked/BottomUI/InfoBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->get_latency(), 0.2f);
+    scene.exit(host);
+}
+
+// A stand-in for the status bars and the target panel that writes down
+// every by-name call with the types its arguments arrived as.
+class CallRecorder : public engine::Node {
+    VX_CLASS(CallRecorder, engine::Node)
+
+public:
+    using V = const engine::Variant&;
+    void set_values(V current, V max, V na) { note("set_values", {current, max, na}); }
+    void set_info(V name, V location, V cur_location, V bounty, V hostile, V shields, V structure) {
+        note("set_info", {name, location, cur_location, bounty, hostile, shields, structure});
+    }
+    void clear_info() { note("clear_info", {}); }
+
+    std::vector<std::string> calls;
+    std::vector<std::vector<engine::Variant>> arguments;
+
+    static void _bind_methods(engine::ClassBuilder<CallRecorder>& c) {
+        c.method("set_values", &CallRecorder::set_values, {"current", "max", "na"});
+        c.method("set_info", &CallRecorder::set_info,
+                 {"name", "location", "cur_location", "bounty", "hostile", "shields", "structure"});
+        c.method("clear_info", &CallRecorder::clear_info);
+    }
+
+private:
+    void note(const char* method, std::vector<engine::Variant> args) {
+        std::string call = std::string(method) + "(";
+        for (std::size_t i = 0; i < args.size(); ++i) call += std::string(i ? "," : "") + args[i].type_name();
+        calls.push_back(call + ")");
+        arguments.push_back(std::move(args));
+    }
+};
+
+// The flight phase with the four bars and the target panel of the in-game
+// screen replaced by recorders, through the cached scene the phase loads.
+class UndockedCallsTest : public UndockedSceneTest {
+protected:
+    void SetUp() override {
+        UndockedSceneTest::SetUp();
+        if (!engine::ClassDB::class_exists("CallRecorder")) engine::ClassDB::register_class<CallRecorder>();
+        hud_scene = engine::ResourceLoader::load("res://scenes/ui/game_ui.tscn").cast<engine::PackedScene>();
+        ASSERT_TRUE(hud_scene.is_valid());
+        original = hud_scene->get_state();
+        auto state = std::make_shared<engine::SceneState>(*original);
+        const engine::NodePath bars("Undocked/TopUI/TopCenter/StatusBarList");
+        const engine::NodePath bottom("Undocked/BottomUI");
+        for (engine::SceneNodeData& node : state->nodes) {
+            if (node.parent == bars || (node.parent == bottom && node.name == engine::StringName("TargetInfo"))) {
+                node.type = "CallRecorder";
+                node.instance = {};
+                node.properties.clear();
+            }
+        }
+        hud_scene->set_state(state);
+    }
+    void TearDown() override {
+        if (hud_scene.is_valid()) hud_scene->set_state(original);
+        UndockedSceneTest::TearDown();
+    }
+    CallRecorder* recorder(const std::string& path) { return hud_node<CallRecorder>(path.c_str()); }
+
+    engine::Ref<engine::PackedScene> hud_scene;
+    std::shared_ptr<const engine::SceneState> original;
+};
+
+TEST_F(UndockedCallsTest, BarsAndTargetAreCalledByNameWithExactTypes) {
+    constexpr std::int64_t kRaider = 100003;
+    world->add_ship(kRaider, "RAIDER", 110.0f, 220.0f, 2, "human_hornet", 0.0f);
+    me().lock = static_cast<std::uint32_t>(kRaider);
+    me().shield = 12.5f;
+    scene.enter(host, world);
+    scene.update(world, 0.016f);
+
+    for (const char* bar : {"ShieldUI", "EnergyUI", "StructureUI", "VelocityUI"}) {
+        CallRecorder* r = recorder(std::string("Undocked/TopUI/TopCenter/StatusBarList/") + bar);
+        ASSERT_NE(r, nullptr) << bar;
+        EXPECT_THAT(r->calls, ElementsAre("set_values(float,float,bool)")) << bar;
+        EXPECT_EQ(r->arguments[0][2], engine::Variant(false)) << bar;
+    }
+    EXPECT_EQ(recorder("Undocked/TopUI/TopCenter/StatusBarList/ShieldUI")->arguments[0][0], engine::Variant(12.5));
+
+    CallRecorder* target = recorder("Undocked/BottomUI/TargetInfo");
+    ASSERT_NE(target, nullptr);
+    EXPECT_THAT(target->calls, ElementsAre("set_info(String,Vector2,Vector2,int,bool,float,float)"));
+    const auto& args = target->arguments[0];
+    EXPECT_EQ(args[0], engine::Variant(engine::String("RAIDER")));
+    EXPECT_EQ(args[1], engine::Variant(engine::Vector2(110.0f, 220.0f)));
+    EXPECT_EQ(args[2], engine::Variant(engine::Vector2(10.0f, 20.0f)));
+    EXPECT_EQ(args[3], engine::Variant(std::int64_t{0}));
+
+    // A lock on an id that names nothing, then no ship at all: cleared each frame.
+    me().lock = 424242u;
+    scene.update(world, 0.016f);
+    world->remove_ship(kMe);
+    scene.update(world, 0.016f);
+    scene.update(world, 0.016f);
+    EXPECT_THAT(target->calls, ElementsAre("set_info(String,Vector2,Vector2,int,bool,float,float)", "clear_info()",
+                                           "clear_info()", "clear_info()"));
+    // Without a ship the bars keep their last values: no further calls.
+    EXPECT_EQ(recorder("Undocked/TopUI/TopCenter/StatusBarList/EnergyUI")->calls.size(), 2u);
+    EXPECT_TRUE(out->errors().empty()) << testing::PrintToString(out->errors());
     scene.exit(host);
 }
 
