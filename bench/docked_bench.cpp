@@ -7,7 +7,8 @@
 //
 // Rebuild: the screens' full redraws, each forced by a funds change: the
 // cargo table of 20 goods and the equipment catalogue view of 30 entries,
-// followed by the frame that frees the old nodes. Goal: under 2 ms each.
+// followed by the frame that frees the old nodes; and the hangar's page of
+// three ship cards, rebuilt on a page turn. Goal: under 2 ms each.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -31,6 +32,7 @@
 #include "extension/ui/ui_controller/cargo_scene.hpp"
 #include "extension/ui/ui_controller/docked_scene.hpp"
 #include "extension/ui/ui_controller/equipment_scene.hpp"
+#include "extension/ui/ui_controller/hangar_scene.hpp"
 #include "extension/world/world.hpp"
 
 namespace {
@@ -145,6 +147,28 @@ void BM_EquipmentCatalogueRebuild(benchmark::State& state) {
     equipment.exit(bench.host);
 }
 BENCHMARK(BM_EquipmentCatalogueRebuild)->Unit(benchmark::kMicrosecond);
+
+void BM_HangarCardPageRebuild(benchmark::State& state) {
+    DockedBench bench;
+    vx::HangarScene hangar;
+    hangar.enter(bench.host, bench.world);
+    // Slot 1 is empty: Buy Ship opens the fighter cards on page 0.
+    hangar.view_slot = 1;
+    hangar.refresh_slot_view(*bench.world);
+    hangar.buy_button->get()->set_pressed(true);
+    hangar.update(bench.world, 0.0f);
+    if (!hangar.purchase_open || hangar.cards.size() < 6) {
+        state.SkipWithError("the purchase panel did not open with two full pages");
+        return;
+    }
+    for (auto _ : state) {
+        hangar.page ^= 1;
+        hangar.build_ship_cards(*bench.world);
+        bench.tree->step();
+    }
+    hangar.exit(bench.host);
+}
+BENCHMARK(BM_HangarCardPageRebuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
