@@ -194,6 +194,66 @@ TEST_F(UndockedSceneTest, RowTextsAndRoundedCooldowns) {
     for (const Case& c : cases) EXPECT_EQ(S::whole_seconds_left(c.cooldown), c.seconds) << c.cooldown;
 }
 
+// Six racks and ten specials on the local ship: the panel shows the first
+// four and nine, each row with the text and colour of its state.
+TEST_F(UndockedSceneTest, WeaponRowsShowTheShipsRacksAndSpecials) {
+    ASSERT_FALSE(me().racks.empty());
+    const std::string missile = me().racks[0].missile_id;
+    const std::string missile_name = world->registry.find_missile(missile)->name;
+    const std::string special = *world->registry.special_ids().begin();
+    const std::string special_name = world->registry.find_special(special)->name;
+    me().racks = {
+        {missile, 3, 5.0f, 5.0f},  // loaded and ready
+        {missile, 2, 0.5f, 3.0f},  // loaded, 2.5 s left
+        {missile, 0, 5.0f, 5.0f},  // empty, whatever its timer says
+        {missile, 0, 0.0f, 5.0f},
+        {missile, 1, 5.0f, 5.0f},
+        {missile, 1, 5.0f, 5.0f},
+    };
+    me().specials.assign(10, vx::SpecialSlot{special, vx::SpecialKind::Flare, 0, vx::UndockedScene::kNoCount, 9.0f,
+                                             9.0f});
+    me().specials[1] = vx::SpecialSlot{special, vx::SpecialKind::Flare, 2, 3, 0.8f, 3.0f};  // 2.2 s left
+    scene.enter(host, world);
+    scene.update(world, 0.016f);
+
+    const auto& panel = *scene.weapons();
+    const std::uint32_t capacity = world->local_weapons_snapshot()->missile_banks[0].max_quantity;
+    const engine::Color green{0, 1, 0, 1}, yellow{1, 1, 0, 1}, grey{0.5f, 0.5f, 0.5f, 1}, orange{1, 0.5f, 0, 1};
+    struct Row {
+        const engine::Handle<engine::Label>* label;
+        std::string text;
+        engine::Color colour;
+    };
+    const auto cap = std::to_string(capacity);
+    const Row rows[] = {
+        {&panel.missile_rows[0], missile_name + " 3/" + cap + " RDY", green},
+        {&panel.missile_rows[1], missile_name + " 2/" + cap + " 3s", yellow},
+        {&panel.missile_rows[2], missile_name + " 0/" + cap + " EMPTY", grey},
+        {&panel.missile_rows[3], missile_name + " 0/" + cap + " EMPTY", grey},
+        {&panel.special_rows[0], " [1] " + special_name + " READY", green},
+        {&panel.special_rows[1], " [2] " + special_name + " 2/3 3s", orange},
+        {&panel.special_rows[8], " [9] " + special_name + " READY", green},
+    };
+    for (const Row& row : rows) {
+        engine::Label* label = row.label->get();
+        ASSERT_NE(label, nullptr) << row.text;
+        EXPECT_TRUE(label->is_visible()) << row.text;
+        EXPECT_EQ(label->get_text(), row.text);
+        EXPECT_EQ(label->get_theme_color("font_color"), row.colour) << row.text;
+    }
+    EXPECT_EQ(panel.missile_rows.size(), 4u);
+    EXPECT_EQ(panel.special_rows.size(), 9u);
+
+    // Fewer racks later: the rows past them are hidden again.
+    me().racks.resize(1);
+    me().specials.clear();
+    scene.update(world, 0.016f);
+    EXPECT_TRUE(panel.missile_rows[0].get()->is_visible());
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(panel.missile_rows[i].get()->is_visible()) << i;
+    for (const auto& row : panel.special_rows) EXPECT_FALSE(row.get()->is_visible());
+    scene.exit(host);
+}
+
 TEST_F(UndockedSceneTest, ADeathRespawnsAfterThreeSecondsAndDocksInTheSameFrame) {
     world->world.stations.emplace_back();
     scene.enter(host, world);
