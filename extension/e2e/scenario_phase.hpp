@@ -10,6 +10,16 @@
 
 namespace vx {
 
+// Where a phase goes once it is done: another phase, or the end of a
+// passing run (the default). Implicit from a phase number, so a call names
+// its next phase plainly.
+struct PhaseExit {
+    constexpr PhaseExit() = default;
+    constexpr PhaseExit(std::uint8_t phase) : next(phase) {}
+    std::optional<std::uint8_t> next;
+};
+inline constexpr PhaseExit kRunPasses{};
+
 // The phase number and phase timer most scenarios keep, and the start of
 // every step they share: the timer grows by dt first, the run limit is
 // compared strictly right after, then the ready gate holds the scenario
@@ -24,6 +34,8 @@ struct PhaseState {
         timer = 0.0f;
         return StepOutcome::pending();
     }
+    // Leaves the phase for `exit`: the next phase, or Pass.
+    StepOutcome leave(PhaseExit exit) { return exit.next ? go_to(*exit.next) : StepOutcome::pass(); }
 };
 
 // Local player id known and 1 or more, and either docked or its ship in the zone state.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "extension/e2e/call_by_name.hpp"
+#include "extension/e2e/scenario_steps.hpp"
 #include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 
@@ -39,23 +40,17 @@ StepOutcome CargoAcrossHangarSlots::step(const ScenarioContext& ctx) {
         case 0:
             return dock_at_nearest(ctx, state, 1, "no station");
         case 1:
-            if (world_is_docked(ctx)) return state.go_to(2);
-            if (state.timer > 5.0f) return StepOutcome::fail("dock did not settle");
-            return StepOutcome::pending();
+            return await_docked(ctx, state, 2, "dock did not settle");
         case 2:
             world_buy_ship_into(ctx, "human_scout", 0);
             return state.go_to(3);
         case 3:
-            if (world_hangar_ship_def_at(ctx, 0) == "human_scout") return state.go_to(4);
-            if (state.timer > 6.0f) return StepOutcome::fail("buy A did not land");
-            return StepOutcome::pending();
+            return wait_for(state, world_hangar_ship_def_at(ctx, 0) == "human_scout", 6.0f, 4, "buy A did not land");
         case 4:
             world_buy_ship_into(ctx, "human_hornet", 1);
             return state.go_to(5);
         case 5:
-            if (world_hangar_ship_def_at(ctx, 1) == "human_hornet") return state.go_to(6);
-            if (state.timer > 6.0f) return StepOutcome::fail("buy B did not land");
-            return StepOutcome::pending();
+            return wait_for(state, world_hangar_ship_def_at(ctx, 1) == "human_hornet", 6.0f, 6, "buy B did not land");
         case 6:
             return swap_until_active(ctx, state, 0, 7, "swap to slot 0 failed");
         case 7:

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "extension/e2e/call_by_name.hpp"
+#include "extension/e2e/scenario_steps.hpp"
 #include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 
@@ -77,6 +77,14 @@ std::optional<StepOutcome> check_loadout(const ScenarioContext& ctx, std::int64_
     return std::nullopt;
 }
 
+// The flying ship's gun slot 0 once the press has launched a projectile.
+StepOutcome check_fired_gun(const ScenarioContext& ctx, PhaseState& state, std::int64_t ship, std::string_view want,
+                            PhaseExit next) {
+    const std::string gun = world_ship_gun_def_at(ctx, ship, 0);
+    if (gun != want) return StepOutcome::fail(fmt::format("after fire, gun 0 is '{}' not '{}'", gun, want));
+    return state.leave(next);
+}
+
 }  // namespace
 
 StepOutcome EquipOnUndock::step(const ScenarioContext& ctx) {
@@ -92,40 +100,26 @@ StepOutcome EquipOnUndock::step(const ScenarioContext& ctx) {
             world_request_undock(ctx);
             return state.go_to(1);
         case 1:
-            if (!world_is_docked(ctx) && world_ship_exists(ctx, ship)) return state.go_to(2);
-            if (state.timer > 6.0f) return StepOutcome::fail("undock did not complete");
-            return StepOutcome::pending();
+            return await_undocked(ctx, state, ship, 2, "undock did not complete");
         case 2:
             if (auto mismatch = check_loadout(ctx, ship, kDefaultLoadout)) return *mismatch;
             return state.go_to(3);
         case 3:
-            projectiles_before = world_projectile_count(ctx);
-            press_fire_gun();
-            return state.go_to(4);
+            return press_and_count(ctx, state, projectiles_before, kFireGun, 4);
         case 4:
-            if (world_projectile_count(ctx) > projectiles_before) {
-                release_fire_gun();
-                const std::string gun = world_ship_gun_def_at(ctx, ship, 0);
-                if (gun != "laser") return StepOutcome::fail(fmt::format("after fire, gun 0 is '{}' not '{}'", gun, "laser"));
-                return state.go_to(5);
+            if (auto wait = await_projectile(ctx, state, projectiles_before, kFireGun,
+                                             "no projectile spawned from default gun")) {
+                return *wait;
             }
-            if (state.timer > 6.0f) {
-                release_fire_gun();
-                return StepOutcome::fail("no projectile spawned from default gun");
-            }
-            return StepOutcome::pending();
+            return check_fired_gun(ctx, state, ship, "laser", 5);
         case 5:
             return dock_at_nearest(ctx, state, 6, "no station for redock");
         case 6:
-            if (world_is_docked(ctx)) {
-                guns_bought = 0;
-                return state.go_to(7);
-            }
-            if (state.timer > 5.0f) return StepOutcome::fail("redock did not settle");
-            return StepOutcome::pending();
+            // Counted afresh by phase 7; nothing else reads it before.
+            guns_bought = 0;
+            return await_docked(ctx, state, 7, "redock did not settle");
         case 7:
-            world_take_last_server_error(ctx);
-            call_by_name(ctx.game_bridge, "send_buy_module", "gun", "mass_driver");
+            send_module_purchase(ctx, "gun", "mass_driver");
             guns_bought += 1;
             return guns_bought >= 2 ? state.go_to(8) : StepOutcome::pending();
         case 8: {
@@ -140,14 +134,10 @@ StepOutcome EquipOnUndock::step(const ScenarioContext& ctx) {
             }
             return StepOutcome::pending();
         }
-        case 9: {
-            world_take_last_server_error(ctx);
-            const std::uint8_t slot = world_account_selected_slot(ctx);
-            call_by_name(ctx.game_bridge, "send_equip_module", static_cast<std::int64_t>(slot), "gun", guns_fitted,
-                         "mass_driver");
+        case 9:
+            send_module_fitting(ctx, world_account_selected_slot(ctx), "gun", guns_fitted, "mass_driver");
             guns_fitted += 1;
             return guns_fitted >= 2 ? state.go_to(10) : StepOutcome::pending();
-        }
         case 10: {
             const std::uint8_t slot = world_account_selected_slot(ctx);
             const std::string first = world_hangar_gun_at(ctx, slot, 0);
@@ -163,8 +153,7 @@ StepOutcome EquipOnUndock::step(const ScenarioContext& ctx) {
         }
         case 11: {
             const std::uint64_t n = module_index;
-            world_take_last_server_error(ctx);
-            call_by_name(ctx.game_bridge, "send_buy_module", kUpgrades[n].module_type, kUpgrades[n].def_id);
+            send_module_purchase(ctx, kUpgrades[n].module_type, kUpgrades[n].def_id);
             module_index += 1;
             return n >= 2 ? state.go_to(12) : StepOutcome::pending();
         }
@@ -176,10 +165,8 @@ StepOutcome EquipOnUndock::step(const ScenarioContext& ctx) {
             return StepOutcome::pending();
         case 13: {
             const std::uint64_t n = module_index;
-            const std::uint8_t slot = world_account_selected_slot(ctx);
-            world_take_last_server_error(ctx);
-            call_by_name(ctx.game_bridge, "send_equip_module", static_cast<std::int64_t>(slot),
-                         kUpgrades[n].module_type, 0, kUpgrades[n].def_id);
+            send_module_fitting(ctx, world_account_selected_slot(ctx), kUpgrades[n].module_type, 0,
+                                kUpgrades[n].def_id);
             module_index += 1;
             return n >= 2 ? state.go_to(14) : StepOutcome::pending();
         }
@@ -189,30 +176,18 @@ StepOutcome EquipOnUndock::step(const ScenarioContext& ctx) {
             world_request_undock(ctx);
             return state.go_to(16);
         case 16:
-            if (!world_is_docked(ctx) && world_ship_exists(ctx, ship)) return state.go_to(17);
-            if (state.timer > 6.0f) return StepOutcome::fail("undock after equip did not complete");
-            return StepOutcome::pending();
+            return await_undocked(ctx, state, ship, 17, "undock after equip did not complete");
         case 17:
             if (auto mismatch = check_loadout(ctx, ship, kFittedLoadout)) return *mismatch;
             return state.go_to(18);
         case 18:
-            projectiles_before = world_projectile_count(ctx);
-            press_fire_gun();
-            return state.go_to(19);
+            return press_and_count(ctx, state, projectiles_before, kFireGun, 19);
         default:
-            if (world_projectile_count(ctx) > projectiles_before) {
-                release_fire_gun();
-                const std::string gun = world_ship_gun_def_at(ctx, ship, 0);
-                if (gun != "mass_driver") {
-                    return StepOutcome::fail(fmt::format("after fire, gun 0 is '{}' not '{}'", gun, "mass_driver"));
-                }
-                return StepOutcome::pass();
+            if (auto wait = await_projectile(ctx, state, projectiles_before, kFireGun,
+                                             "no projectile spawned from equipped gun")) {
+                return *wait;
             }
-            if (state.timer > 6.0f) {
-                release_fire_gun();
-                return StepOutcome::fail("no projectile spawned from equipped gun");
-            }
-            return StepOutcome::pending();
+            return check_fired_gun(ctx, state, ship, "mass_driver", kRunPasses);
     }
 }
 

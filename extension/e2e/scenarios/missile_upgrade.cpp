@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "extension/e2e/call_by_name.hpp"
+#include "extension/e2e/scenario_steps.hpp"
 #include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 
@@ -14,6 +14,25 @@ namespace {
 // characters, so the first five characters name the missile.
 bool bank_holds(const std::string& text, std::string_view id) {
     return text.size() >= 5 && text.compare(0, 5, id) == 0;
+}
+
+// Waits up to 6.0 s for bank 0 of the active hangar slot to hold the missile.
+StepOutcome await_bank(const ScenarioContext& ctx, PhaseState& state, std::string_view id, PhaseExit next,
+                       std::string_view failed) {
+    const std::string bank = world_hangar_missile_bank_at(ctx, world_account_selected_slot(ctx), 0);
+    if (bank_holds(bank, id)) return state.leave(next);
+    if (state.timer > 6.0f) {
+        return StepOutcome::fail(fmt::format("{}: bank0='{}' err='{}'", failed, bank, world_take_last_server_error(ctx)));
+    }
+    return StepOutcome::pending();
+}
+
+// The flying ship's bank 0 after the launch, checked once.
+StepOutcome check_bank_missile(const ScenarioContext& ctx, PhaseState& state, std::int64_t ship, std::string_view id,
+                               PhaseExit next) {
+    const std::string missile = world_ship_missile_def_at(ctx, ship, 0);
+    if (missile == id) return state.leave(next);
+    return StepOutcome::fail(fmt::format("expected missile '{}', got '{}'", id, missile));
 }
 
 }  // namespace
@@ -29,137 +48,57 @@ StepOutcome MissileUpgrade::step(const ScenarioContext& ctx) {
         case 0:
             return dock_at_nearest(ctx, state, 1, "no station");
         case 1:
-            if (world_is_docked(ctx)) return state.go_to(2);
-            if (state.timer > 5.0f) return StepOutcome::fail("dock did not settle");
-            return StepOutcome::pending();
+            return await_docked(ctx, state, 2, "dock did not settle");
         case 2:
-            funds_before = world_account_funds(ctx);
-            world_take_last_server_error(ctx);
-            call_by_name(ctx.game_bridge, "send_buy_module", "missile", "torp1");
-            return state.go_to(3);
+            return request_module_purchase(ctx, state, funds_before, "missile", "torp1", 3);
         case 3:
-            if (world_missile_inventory_count_of(ctx, "torp1") >= 1) {
-                if (world_account_funds(ctx) < funds_before) return state.go_to(4);
-                return StepOutcome::fail("buy missile did not deduct funds");
-            }
-            if (state.timer > 6.0f) {
-                return StepOutcome::fail(fmt::format("buy missile failed: err='{}'", world_take_last_server_error(ctx)));
-            }
-            return StepOutcome::pending();
-        case 4: {
-            const std::uint8_t slot = world_account_selected_slot(ctx);
-            world_take_last_server_error(ctx);
-            call_by_name(ctx.game_bridge, "send_equip_module", static_cast<std::int64_t>(slot), "missile", 0, "torp1");
-            return state.go_to(5);
-        }
-        case 5: {
-            const std::string bank = world_hangar_missile_bank_at(ctx, world_account_selected_slot(ctx), 0);
-            if (bank_holds(bank, "torp1")) return state.go_to(6);
-            if (state.timer > 6.0f) {
-                return StepOutcome::fail(
-                    fmt::format("equip missile failed: bank0='{}' err='{}'", bank, world_take_last_server_error(ctx)));
-            }
-            return StepOutcome::pending();
-        }
+            return await_module_purchase(ctx, state, world_missile_inventory_count_of(ctx, "torp1"), funds_before, 4,
+                                         "buy missile did not deduct funds", "buy missile failed");
+        case 4:
+            return request_module_fitting(ctx, state, "missile", "torp1", 5);
+        case 5:
+            return await_bank(ctx, state, "torp1", 6, "equip missile failed");
         case 6:
             world_request_undock(ctx);
             return state.go_to(7);
         case 7:
-            if (!world_is_docked(ctx) && world_ship_exists(ctx, ship)) return state.go_to(8);
-            if (state.timer > 6.0f) return StepOutcome::fail("undock did not complete");
-            return StepOutcome::pending();
+            return await_undocked(ctx, state, ship, 8, "undock did not complete");
         case 8:
-            projectiles_before = world_projectile_count(ctx);
-            press_fire_missile();
-            return state.go_to(9);
+            return press_and_count(ctx, state, projectiles_before, kFireMissile, 9);
         case 9:
-            if (world_projectile_count(ctx) > projectiles_before) {
-                release_fire_missile();
-                return state.go_to(10);
-            }
-            if (state.timer > 6.0f) {
-                release_fire_missile();
-                return StepOutcome::fail("no missile projectile spawned");
-            }
-            return StepOutcome::pending();
-        case 10: {
-            const std::string missile = world_ship_missile_def_at(ctx, ship, 0);
-            if (missile == "torp1") return state.go_to(11);
-            return StepOutcome::fail(fmt::format("expected missile '{}', got '{}'", "torp1", missile));
-        }
+            return await_launch(ctx, state, projectiles_before, kFireMissile, 10, "no missile projectile spawned");
+        case 10:
+            return check_bank_missile(ctx, state, ship, "torp1", 11);
         case 11:
             return dock_at_nearest(ctx, state, 12, "no station for redock");
         case 12:
-            if (world_is_docked(ctx)) return state.go_to(13);
-            if (state.timer > 5.0f) return StepOutcome::fail("redock did not settle");
-            return StepOutcome::pending();
+            return await_docked(ctx, state, 13, "redock did not settle");
         case 13:
-            funds_before = world_account_funds(ctx);
-            world_take_last_server_error(ctx);
-            call_by_name(ctx.game_bridge, "send_sell_module", "missile", "torp1");
-            return state.go_to(14);
+            return request_module_sale(ctx, state, funds_before, "missile", "torp1", 14);
         case 14:
-            if (world_missile_inventory_count_of(ctx, "torp1") == 0) {
-                if (world_account_funds(ctx) > funds_before) return state.go_to(15);
-                return StepOutcome::fail("sell missile did not credit funds");
-            }
-            if (state.timer > 6.0f) return StepOutcome::fail("sell missile did not remove from inventory");
-            return StepOutcome::pending();
+            return await_module_sale(ctx, state, world_missile_inventory_count_of(ctx, "torp1"), funds_before, 15,
+                                     "sell missile did not credit funds", "sell missile did not remove from inventory");
         case 15:
-            funds_before = world_account_funds(ctx);
-            world_take_last_server_error(ctx);
-            call_by_name(ctx.game_bridge, "send_buy_module", "missile", "torp2");
-            return state.go_to(16);
+            return request_module_purchase(ctx, state, funds_before, "missile", "torp2", 16);
         case 16:
-            if (world_missile_inventory_count_of(ctx, "torp2") >= 1) {
-                if (world_account_funds(ctx) < funds_before) return state.go_to(17);
-                return StepOutcome::fail("buy upgrade did not deduct funds");
-            }
-            if (state.timer > 6.0f) {
-                return StepOutcome::fail(fmt::format("buy upgrade failed: err='{}'", world_take_last_server_error(ctx)));
-            }
-            return StepOutcome::pending();
-        case 17: {
-            const std::uint8_t slot = world_account_selected_slot(ctx);
-            world_take_last_server_error(ctx);
-            call_by_name(ctx.game_bridge, "send_equip_module", static_cast<std::int64_t>(slot), "missile", 0, "torp2");
-            return state.go_to(18);
-        }
-        case 18: {
-            const std::string bank = world_hangar_missile_bank_at(ctx, world_account_selected_slot(ctx), 0);
-            if (bank_holds(bank, "torp2")) return state.go_to(19);
-            if (state.timer > 6.0f) {
-                return StepOutcome::fail(
-                    fmt::format("equip upgrade failed: bank0='{}' err='{}'", bank, world_take_last_server_error(ctx)));
-            }
-            return StepOutcome::pending();
-        }
+            return await_module_purchase(ctx, state, world_missile_inventory_count_of(ctx, "torp2"), funds_before, 17,
+                                         "buy upgrade did not deduct funds", "buy upgrade failed");
+        case 17:
+            return request_module_fitting(ctx, state, "missile", "torp2", 18);
+        case 18:
+            return await_bank(ctx, state, "torp2", 19, "equip upgrade failed");
         case 19:
             world_request_undock(ctx);
             return state.go_to(20);
         case 20:
-            if (!world_is_docked(ctx) && world_ship_exists(ctx, ship)) return state.go_to(21);
-            if (state.timer > 6.0f) return StepOutcome::fail("undock after upgrade did not complete");
-            return StepOutcome::pending();
+            return await_undocked(ctx, state, ship, 21, "undock after upgrade did not complete");
         case 21:
-            projectiles_before = world_projectile_count(ctx);
-            press_fire_missile();
-            return state.go_to(22);
+            return press_and_count(ctx, state, projectiles_before, kFireMissile, 22);
         case 22:
-            if (world_projectile_count(ctx) > projectiles_before) {
-                release_fire_missile();
-                return state.go_to(23);
-            }
-            if (state.timer > 6.0f) {
-                release_fire_missile();
-                return StepOutcome::fail("no missile projectile spawned after upgrade");
-            }
-            return StepOutcome::pending();
-        default: {
-            const std::string missile = world_ship_missile_def_at(ctx, ship, 0);
-            if (missile == "torp2") return StepOutcome::pass();
-            return StepOutcome::fail(fmt::format("expected missile '{}', got '{}'", "torp2", missile));
-        }
+            return await_launch(ctx, state, projectiles_before, kFireMissile, 23,
+                                "no missile projectile spawned after upgrade");
+        default:
+            return check_bank_missile(ctx, state, ship, "torp2", kRunPasses);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "extension/e2e/call_by_name.hpp"
+#include "extension/e2e/scenario_steps.hpp"
 #include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 
@@ -18,18 +19,13 @@ StepOutcome ModuleTrade::step(const ScenarioContext& ctx) {
         case 0:
             return dock_at_nearest(ctx, state, 1, "no station");
         case 1:
-            if (world_is_docked(ctx)) return state.go_to(2);
-            if (state.timer > 5.0f) return StepOutcome::fail("dock did not settle");
-            return StepOutcome::pending();
+            return await_docked(ctx, state, 2, "dock did not settle");
         case 2:
             world_buy_ship_into(ctx, "human_scout", 0);
             return state.go_to(3);
         case 3:
-            if (world_hangar_ship_def_at(ctx, 0) == "human_scout" && world_hangar_gun_slot_count(ctx, 0) != 0) {
-                return state.go_to(4);
-            }
-            if (state.timer > 6.0f) return StepOutcome::fail("ship A did not populate");
-            return StepOutcome::pending();
+            return wait_for(state, world_hangar_ship_def_at(ctx, 0) == "human_scout" && world_hangar_gun_slot_count(ctx, 0) != 0,
+                            6.0f, 4, "ship A did not populate");
         case 4:
             world_buy_ship_into(ctx, "human_hornet", 1);
             return state.go_to(5);
@@ -45,22 +41,12 @@ StepOutcome ModuleTrade::step(const ScenarioContext& ctx) {
             return StepOutcome::pending();
         }
         case 6:
-            funds_before = world_account_funds(ctx);
-            world_take_last_server_error(ctx);
-            call_by_name(ctx.game_bridge, "send_buy_module", "gun", "mass_driver");
-            return state.go_to(7);
+            return request_module_purchase(ctx, state, funds_before, "gun", "mass_driver", 7);
         case 7:
-            if (world_gun_inventory_count_of(ctx, "mass_driver") >= 1) {
-                if (world_account_funds(ctx) < funds_before) return state.go_to(8);
-                return StepOutcome::fail("buy module did not deduct funds");
-            }
-            if (state.timer > 6.0f) {
-                return StepOutcome::fail(fmt::format("buy module failed: err='{}'", world_take_last_server_error(ctx)));
-            }
-            return StepOutcome::pending();
+            return await_module_purchase(ctx, state, world_gun_inventory_count_of(ctx, "mass_driver"), funds_before, 8,
+                                         "buy module did not deduct funds", "buy module failed");
         case 8:
-            world_take_last_server_error(ctx);
-            call_by_name(ctx.game_bridge, "send_equip_module", 0, "gun", 0, "mass_driver");
+            send_module_fitting(ctx, 0, "gun", 0, "mass_driver");
             return state.go_to(9);
         case 9: {
             const std::string gun = world_hangar_gun_at(ctx, 0, 0);
@@ -102,17 +88,11 @@ StepOutcome ModuleTrade::step(const ScenarioContext& ctx) {
             return StepOutcome::pending();
         }
         case 13:
-            funds_before = world_account_funds(ctx);
-            world_take_last_server_error(ctx);
-            call_by_name(ctx.game_bridge, "send_sell_module", "gun", "mass_driver");
-            return state.go_to(14);
+            return request_module_sale(ctx, state, funds_before, "gun", "mass_driver", 14);
         default:
-            if (world_gun_inventory_count_of(ctx, "mass_driver") == 0) {
-                if (world_account_funds(ctx) > funds_before) return StepOutcome::pass();
-                return StepOutcome::fail("sell module did not credit funds");
-            }
-            if (state.timer > 6.0f) return StepOutcome::fail("sell module did not remove from inventory");
-            return StepOutcome::pending();
+            return await_module_sale(ctx, state, world_gun_inventory_count_of(ctx, "mass_driver"), funds_before,
+                                     kRunPasses, "sell module did not credit funds",
+                                     "sell module did not remove from inventory");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/window.hpp"
 #include "extension/e2e/call_by_name.hpp"
+#include "extension/e2e/scenario_steps.hpp"
 #include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 #include "extension/world/world.hpp"
@@ -65,9 +66,7 @@ StepOutcome SectorMapCounts::step(const ScenarioContext& ctx) {
         case 3:
             return dock_at_nearest(ctx, state, 4, "no station");
         case 4:
-            if (world_is_docked(ctx)) return state.go_to(5);
-            if (state.timer > 5.0f) return StepOutcome::fail("dock did not settle");
-            return StepOutcome::pending();
+            return await_docked(ctx, state, 5, "dock did not settle");
         case 5: {
             if (state.timer < 0.3f) return StepOutcome::pending();
             const std::int64_t ships = answered_count(call_by_name(map, "displayed_ship_count"));

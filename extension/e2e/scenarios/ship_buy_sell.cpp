@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "extension/e2e/scenario_steps.hpp"
 #include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 
@@ -42,9 +43,7 @@ StepOutcome ShipBuySell::step(const ScenarioContext& ctx) {
         case 0:
             return dock_at_nearest(ctx, state, 1, "no station");
         case 1:
-            if (world_is_docked(ctx)) return state.go_to(2);
-            if (state.timer > 5.0f) return StepOutcome::fail("dock did not settle");
-            return StepOutcome::pending();
+            return await_docked(ctx, state, 2, "dock did not settle");
         case 2:
             funds_start = world_account_funds(ctx);
             world_buy_ship_into(ctx, "human_scout", 0);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "extension/e2e/scenario_steps.hpp"
 #include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 
@@ -16,9 +17,7 @@ StepOutcome ShipSwapUndock::step(const ScenarioContext& ctx) {
         case 0:
             return dock_at_nearest(ctx, state, 1, "no station");
         case 1:
-            if (world_is_docked(ctx)) return state.go_to(2);
-            if (state.timer > 5.0f) return StepOutcome::fail("dock did not settle");
-            return StepOutcome::pending();
+            return await_docked(ctx, state, 2, "dock did not settle");
         case 2:
             funds_before = world_account_funds(ctx);
             world_buy_ship_into(ctx, "human_scout", 0);
@@ -36,9 +35,7 @@ StepOutcome ShipSwapUndock::step(const ScenarioContext& ctx) {
             world_swap_to_hangar_slot(ctx, 0);
             return state.go_to(5);
         case 5:
-            if (world_account_selected_slot(ctx) == 0) return state.go_to(6);
-            if (state.timer > 5.0f) return StepOutcome::fail("swap did not register");
-            return StepOutcome::pending();
+            return wait_for(state, world_account_selected_slot(ctx) == 0, 5.0f, 6, "swap did not register");
         case 6:
             world_request_undock(ctx);
             return state.go_to(7);

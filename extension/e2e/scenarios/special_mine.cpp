@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "extension/e2e/call_by_name.hpp"
+#include "extension/e2e/scenario_steps.hpp"
 #include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 
@@ -28,9 +28,7 @@ StepOutcome SpecialMine::step(const ScenarioContext& ctx) {
             if (state.timer > 6.0f) return StepOutcome::fail("undock did not complete");
             return StepOutcome::pending();
         case 2:
-            projectiles_before = world_projectile_count(ctx);
-            press_special_key(0);
-            return state.go_to(3);
+            return press_and_count(ctx, state, projectiles_before, kFirstSpecialKey, 3);
         case 3:
             // The key stays held for more than 2.0 s and is released before the count is compared.
             if (state.timer <= 2.0f) return StepOutcome::pending();
@@ -42,29 +40,14 @@ StepOutcome SpecialMine::step(const ScenarioContext& ctx) {
         case 4:
             return dock_at_nearest(ctx, state, 5, "no station");
         case 5:
-            if (world_is_docked(ctx)) return state.go_to(6);
-            if (state.timer > 5.0f) return StepOutcome::fail("redock did not settle");
-            return StepOutcome::pending();
+            return await_docked(ctx, state, 6, "redock did not settle");
         case 6:
-            funds_before = world_account_funds(ctx);
-            world_take_last_server_error(ctx);
-            call_by_name(ctx.game_bridge, "send_buy_module", "special", "mine1");
-            return state.go_to(7);
+            return request_module_purchase(ctx, state, funds_before, "special", "mine1", 7);
         case 7:
-            if (world_special_inventory_count_of(ctx, "mine1") > 0) {
-                if (world_account_funds(ctx) < funds_before) return state.go_to(8);
-                return StepOutcome::fail("buy mine did not deduct funds");
-            }
-            if (state.timer > 6.0f) {
-                return StepOutcome::fail(fmt::format("buy mine failed: err='{}'", world_take_last_server_error(ctx)));
-            }
-            return StepOutcome::pending();
-        case 8: {
-            const std::uint8_t slot = world_account_selected_slot(ctx);
-            world_take_last_server_error(ctx);
-            call_by_name(ctx.game_bridge, "send_equip_module", static_cast<std::int64_t>(slot), "special", 0, "mine1");
-            return state.go_to(9);
-        }
+            return await_module_purchase(ctx, state, world_special_inventory_count_of(ctx, "mine1"), funds_before, 8,
+                                         "buy mine did not deduct funds", "buy mine failed");
+        case 8:
+            return request_module_fitting(ctx, state, "special", "mine1", 9);
         case 9: {
             const std::string special = world_hangar_special_at(ctx, world_account_selected_slot(ctx), 0);
             if (special == "mine1") return state.go_to(10);
@@ -78,24 +61,15 @@ StepOutcome SpecialMine::step(const ScenarioContext& ctx) {
             world_request_undock(ctx);
             return state.go_to(11);
         case 11:
-            if (!world_is_docked(ctx) && world_ship_exists(ctx, ship)) return state.go_to(12);
-            if (state.timer > 6.0f) return StepOutcome::fail("undock with mine did not complete");
-            return StepOutcome::pending();
+            return await_undocked(ctx, state, ship, 12, "undock with mine did not complete");
         case 12:
-            projectiles_before = world_projectile_count(ctx);
-            press_special_key(0);
-            return state.go_to(13);
+            return press_and_count(ctx, state, projectiles_before, kFirstSpecialKey, 13);
         default:
-            if (world_projectile_count(ctx) > projectiles_before) {
-                release_special_key(0);
-                if (world_ship_special_cooldown_remaining(ctx, ship, 0) > 0.0f) return StepOutcome::pass();
-                return StepOutcome::fail("mine activated but special slot not in cooldown");
+            if (auto wait = await_projectile(ctx, state, projectiles_before, kFirstSpecialKey, "mine did not deploy")) {
+                return *wait;
             }
-            if (state.timer > 6.0f) {
-                release_special_key(0);
-                return StepOutcome::fail("mine did not deploy");
-            }
-            return StepOutcome::pending();
+            if (world_ship_special_cooldown_remaining(ctx, ship, 0) > 0.0f) return StepOutcome::pass();
+            return StepOutcome::fail("mine activated but special slot not in cooldown");
     }
 }
 

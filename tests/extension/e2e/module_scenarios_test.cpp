@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,9 +15,11 @@ namespace {
 
 using e2etest::Beat;
 using e2etest::fail;
+using e2etest::joined;
 using e2etest::kLocal;
 using e2etest::pass;
 using e2etest::ScenarioTest;
+using e2etest::slow;
 
 bool gun_pressed() { return engine::Input::get_singleton()->is_action_pressed("fire_gun"); }
 bool key_one_pressed() { return engine::Input::get_singleton()->is_key_pressed(engine::KEY_1); }
@@ -30,8 +33,106 @@ class ModuleTradeTest : public ScenarioTest {
         fly_local();
         set_hangar(0, "human_scout", 10000);
         set_hangar(1, "human_hornet");
+        guns(0, {"laser", "laser"});
+        guns(1, {"laser", "laser"});
+    }
+    void guns(std::int64_t slot, std::vector<std::string> ids) {
+        edit_slot_loadout(slot, [&](vx::ShipLoadout& l) { l.guns = ids; });
+    }
+    // Docking, both ships, and the mass driver bought for 1000: phase 8.
+    std::vector<Beat> through_gun_purchase() {
+        return {{.steps = 7}, {.before = [this] { set_inventory("gun", {"mass_driver"}, 9000); }}};
+    }
+    // The fitting answered: the mass driver in gun slot 0, the laser it
+    // displaced in the inventory; phase 10.
+    std::vector<Beat> through_fitting() {
+        auto beats = through_gun_purchase();
+        beats.push_back({.steps = 2});  // fitting requested, waiting
+        beats.push_back({.before = [this] {
+            guns(0, {"mass_driver", "laser"});
+            set_inventory("gun", {"laser"});
+        }});
+        return beats;
+    }
+    // The gun taken off again and back in the inventory: phase 13.
+    std::vector<Beat> through_unfitting() {
+        auto beats = through_fitting();
+        beats.push_back({.steps = 2});  // slot 1 unchanged; unfitting requested
+        beats.push_back({.steps = 1});  // waiting
+        beats.push_back({.before = [this] {
+            guns(0, {"", "laser"});
+            set_inventory("gun", {"laser", "mass_driver"});
+        }});
+        return beats;
     }
 };
+
+TEST_F(ModuleTradeTest, BuysFitsUnfitsAndSellsTheMassDriver) {
+    vx::ModuleTrade scenario;
+    auto beats = through_unfitting();
+    beats.push_back({.steps = 2});  // sale requested, waiting
+    beats.push_back({.before = [this] { set_inventory("gun", {"laser"}, 9500); }, .expect = pass()});
+    run(scenario, beats);
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"send_buy_module(gun, mass_driver)",
+                                                      "send_equip_module(0, gun, 0, mass_driver)",
+                                                      "send_unequip_module(0, gun, 0)",
+                                                      "send_sell_module(gun, mass_driver)"}));
+    EXPECT_EQ(take_hangar_requests(),
+              (std::vector<vx::WorldCommand>{vx::WorldCommand{vx::WorldCommand::BuyShip{"human_scout", 0}},
+                                             vx::WorldCommand{vx::WorldCommand::BuyShip{"human_hornet", 1}}}));
+}
+
+TEST_F(ModuleTradeTest, EmptyFirstGunNeedsNoDisplacedGunAndExtraSlotOneGunsAreIgnored) {
+    guns(0, {"", "laser"});
+    vx::ModuleTrade scenario;
+    auto beats = through_gun_purchase();
+    beats.push_back({.steps = 1});
+    beats.push_back({.before = [this] {
+                         guns(0, {"mass_driver", "laser"});
+                         set_inventory("gun", {});
+                         guns(1, {"laser", "laser", "laser"});
+                     },
+                     .steps = 3});  // fitted: to 10; checked: to 11; unfitting requested
+    run(scenario, beats);
+    EXPECT_EQ(take_calls().back(), "send_unequip_module(0, gun, 0)");
+}
+
+TEST_F(ModuleTradeTest, EachLaterFailureWithItsText) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<Beat>()> start;
+        std::vector<Beat> tail;
+    };
+    const auto from_start = [] { return std::vector<Beat>{}; };
+    const std::vector<Case> cases = {
+        {"dock", from_start, {{.steps = 1}, slow(11, "dock did not settle", [this] { undo_dock(); })}},
+        {"ship A", from_start, {{.before = [this] { set_hangar(0, ""); }, .steps = 3}, slow(13, "ship A did not populate")}},
+        {"ship B", from_start, {{.before = [this] { set_hangar(1, ""); }, .steps = 5}, slow(13, "ship B did not populate")}},
+        {"equip", [this] { return through_gun_purchase(); },
+         {{.steps = 1},
+          slow(13, "equip failed: slot0/0='laser' gun_ok=false inv_ok=false err='SlotLocked'",
+               [this] { server_error("SlotLocked"); })}},
+        {"slot 1 mutated", [this] { return through_fitting(); },
+         {{.before = [this] { guns(1, {"mass_driver", "laser"}); },
+           .expect = fail("slot 1 gun 0 mutated: 'laser' \u2192 'mass_driver'")}}},
+        {"displaced lost", [this] { return through_fitting(); },
+         {{.before = [this] { set_inventory("gun", {}); }, .expect = fail("displaced 'laser' gun not in inventory")}}},
+        {"unequip", [this] { return through_fitting(); },
+         {{.steps = 2}, slow(13, "unequip failed: slot0/0='mass_driver' gun_ok=false inv_ok=false")}},
+        {"sale stuck", [this] { return through_unfitting(); },
+         {{.steps = 1}, slow(13, "sell module did not remove from inventory")}},
+        {"sale not credited", [this] { return through_unfitting(); },
+         {{.steps = 1}, {.before = [this] { set_inventory("gun", {"laser"}); }, .expect = fail("sell module did not credit funds")}}},
+        {"run limit", from_start, {{.steps = 3}, {.dt = 90.0f, .expect = fail("timeout at 90.3s (phase 3)")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        vx::ModuleTrade scenario;
+        run(scenario, joined(c.start(), c.tail));
+    }
+}
 
 TEST_F(ModuleTradeTest, ServerErrorTakenByTheBannerStillReachesTheTimeoutText) {
     vx::ModuleTrade scenario;
@@ -67,6 +168,7 @@ class EquipOnUndockTest : public ScenarioTest {
         ScenarioTest::SetUp();
         set_capacities(200.0f, 1000.0f);
         dock_local();
+        station = world->docked_at();
         vx::ShipLoadout loadout = vx::ShipLoadout::basic_for_ship(world->registry, "human_scout");
         loadout.guns = {"laser", "laser"};
         loadout.shield_id = "shield1";
@@ -83,6 +185,34 @@ class EquipOnUndockTest : public ScenarioTest {
         shield_def.capacity = shield;
         world->registry.register_shield(shield_def);
     }
+    // The hangar ship as the fittings leave it.
+    void fit_everything() {
+        edit_slot_loadout(0, [](vx::ShipLoadout& l) {
+            l.guns = {"mass_driver", "mass_driver"};
+            l.shield_id = "shield2";
+            l.capacitor_id = "capacitor2";
+            l.generator_id = "generator2";
+        });
+    }
+    // Default loadout checked and fired, redocked, both mass drivers bought
+    // and fitted: phase 11.
+    std::vector<Beat> through_gun_fitting() {
+        return {
+            {.steps = 4},                                            // undock, in space, checked, pressed
+            {.before = [this] { add_projectile(); }, .steps = 3},  // released; redock; docked
+            {.steps = 3},                                            // two purchases, waiting
+            {.before = [this] { set_guns_inventory({"mass_driver", "mass_driver"}); }, .steps = 4},
+            {.before = [this] { fit_everything(); }},                // both fitted: to 11
+        };
+    }
+    // Three upgrade purchases, 2.0 s, three fittings, 3.0 s: phase 15.
+    std::vector<Beat> through_upgrades() {
+        return joined(through_gun_fitting(), {{.steps = 3}, {.steps = 5, .dt = 0.5f}, {.steps = 3},
+                                              {.steps = 7, .dt = 0.5f}});
+    }
+    // Undocked with the fitted ship, loadout checked, gun pressed: phase 19.
+    std::vector<Beat> through_second_press() { return joined(through_upgrades(), {{.steps = 4}}); }
+    std::int64_t station = -1;
 };
 
 TEST_F(EquipOnUndockTest, FiresTheDefaultGunThenSendsTwoPurchasesAndTwoFittings) {
@@ -134,6 +264,145 @@ TEST_F(EquipOnUndockTest, UpgradesAreThreeRequestsOneStepEach) {
     EXPECT_EQ(take_calls(), (std::vector<std::string>{"send_equip_module(0, shield, 0, shield2)",
                                                       "send_equip_module(0, capacitor, 0, capacitor2)",
                                                       "send_equip_module(0, generator, 0, generator2)"}));
+}
+
+TEST_F(EquipOnUndockTest, FittedShipFiresItsMassDriverAndPasses) {
+    vx::EquipOnUndock scenario;
+    run(scenario, through_second_press());
+    EXPECT_TRUE(gun_pressed());
+    run(scenario, {{.before = [this] { add_projectile(); }, .expect = pass()}});
+    EXPECT_FALSE(gun_pressed());
+    EXPECT_FALSE(world->is_docked());
+}
+
+TEST_F(EquipOnUndockTest, EachDefaultLoadoutMismatch) {
+    struct Case {
+        std::function<void(vx::ShipLoadout&)> edit;  // the hangar ship before the undock
+        std::function<void(vx::Ship&)> ship_edit;    // the flying ship before the check
+        std::string text;
+    };
+    const auto same = [](vx::ShipLoadout&) {};
+    const auto as_is = [](vx::Ship&) {};
+    const std::vector<Case> cases = {
+        {same, [](vx::Ship& ship) { ship.guns.pop_back(); }, "expected 2 gun slots, got 1"},
+        {[](vx::ShipLoadout& l) { l.guns = {"laser", "mass_driver"}; }, as_is,
+         "default gun slot 1: expected 'laser', got 'mass_driver'"},
+        {[](vx::ShipLoadout& l) { l.shield_id = "shield2"; }, as_is, "default shield: expected 'shield1', got 'shield2'"},
+        {[](vx::ShipLoadout& l) { l.capacitor_id = "capacitor2"; }, as_is,
+         "default capacitor: expected 'capacitor1', got 'capacitor2'"},
+        {[](vx::ShipLoadout& l) { l.generator_id = "generator2"; }, as_is,
+         "default generator: expected 'generator1', got 'generator2'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        edit_slot_loadout(0, [&](vx::ShipLoadout& l) {
+            l.guns = {"laser", "laser"};
+            l.shield_id = "shield1";
+            l.capacitor_id = "capacitor1";
+            l.generator_id = "generator1";
+            c.edit(l);
+        });
+        vx::EquipOnUndock scenario;
+        run(scenario, {{.steps = 2}, {.before = [&] { c.ship_edit(*local_ship()); }, .expect = fail(c.text)}});
+    }
+}
+
+TEST_F(EquipOnUndockTest, EachFittedLoadoutMismatch) {
+    struct Case {
+        std::function<void()> spoil;  // before the undock after the fittings
+        std::string text;             // empty: the check passes
+    };
+    const auto loadout = [this](std::function<void(vx::ShipLoadout&)> edit) {
+        return [this, edit] {
+            edit_slot_loadout(0, [&](vx::ShipLoadout& l) {
+                l.guns = {"mass_driver", "mass_driver"};
+                l.shield_id = "shield2";
+                l.capacitor_id = "capacitor2";
+                l.generator_id = "generator2";
+                edit(l);
+            });
+        };
+    };
+    const auto capacities = [this](float energy, float shield) {
+        return [this, energy, shield] {
+            vx::CapacitorDef capacitor = world->registry.capacitor("capacitor2");
+            capacitor.capacity = energy;
+            world->registry.register_capacitor(capacitor);
+            vx::ShieldDef shield_def = world->registry.shield("shield2");
+            shield_def.capacity = shield;
+            world->registry.register_shield(shield_def);
+        };
+    };
+    const std::vector<Case> cases = {
+        {loadout([](vx::ShipLoadout& l) { l.guns = {"mass_driver", "laser"}; }),
+         "equipped gun slot 1: expected 'mass_driver', got 'laser'"},
+        {loadout([](vx::ShipLoadout& l) { l.guns = {"mass_driver", "mass_driver", "laser"}; }), ""},
+        {loadout([](vx::ShipLoadout& l) { l.shield_id = "shield1"; }),
+         "equipped shield: expected 'shield2', got 'shield1'"},
+        {loadout([](vx::ShipLoadout& l) { l.capacitor_id = "capacitor1"; }),
+         "equipped capacitor: expected 'capacitor2', got 'capacitor1'"},
+        {loadout([](vx::ShipLoadout& l) { l.generator_id = "generator1"; }),
+         "equipped generator: expected 'generator2', got 'generator1'"},
+        {capacities(301.5f, 1500.0f), "equipped max energy: expected 300, got 301.5"},
+        {capacities(300.0f, 1498.5f), "equipped max shield: expected 1500, got 1498.5"},
+        {capacities(299.0f, 1501.0f), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        vx::EquipOnUndock scenario;
+        run(scenario, joined(through_upgrades(),
+                             {{.before = c.spoil, .steps = 3, .expect = c.text.empty() ? e2etest::pending() : fail(c.text)}}));
+    }
+}
+
+TEST_F(EquipOnUndockTest, EachWaitRunsOutWithItsText) {
+    struct Case {
+        std::function<std::vector<Beat>()> start;
+        std::vector<Beat> tail;
+    };
+    const auto from_start = [] { return std::vector<Beat>{}; };
+    const auto through_first_fire = [] {
+        return std::vector<Beat>{{.steps = 4}};
+    };
+    const std::vector<Case> cases = {
+        {from_start, {{.steps = 1}, slow(13, "undock did not complete", [this] { undo_undock(station); })}},
+        {through_first_fire,
+         {{.before = [this] { add_projectile(); }},
+          {.before = [this] { world->world.stations.clear(); }, .expect = fail("no station for redock")}}},
+        {through_first_fire,
+         {{.before = [this] { add_projectile(); }, .steps = 2},
+          slow(11, "redock did not settle", [this] { undo_dock(); })}},
+        {through_first_fire,
+         {{.before = [this] { add_projectile(); }, .steps = 5},
+          slow(21, "bought 2/2 mass drivers, inv=1 err='NotEnoughFunds'", [this] {
+              set_guns_inventory({"mass_driver"});
+              server_error("NotEnoughFunds");
+          })}},
+        {[this] { return through_upgrades(); },
+         {{.steps = 1}, slow(13, "undock after equip did not complete", [this] { undo_undock(station); })}},
+        {[this] { return through_second_press(); }, {slow(13, "no projectile spawned from equipped gun")}},
+        {[this] { return through_second_press(); },
+         {{.before =
+               [this] {
+                   add_projectile();
+                   local_ship()->guns.front().gun_id = "laser";
+               },
+           .expect = fail("after fire, gun 0 is 'laser' not 'mass_driver'")}}},
+        // The limit is strict: 120.0 s still runs phase 0.
+        {from_start, {{.dt = 120.0f}, {.dt = 0.5f, .expect = fail("timeout at 120.5s (phase 1)")}}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        TearDown();
+        SetUp();
+        vx::EquipOnUndock scenario;
+        run(scenario, joined(cases[i].start(), cases[i].tail));
+        EXPECT_FALSE(gun_pressed());
+    }
 }
 
 TEST_F(EquipOnUndockTest, MaximaWithinOneInclusivePass) {
@@ -188,10 +457,106 @@ class SpecialMineTest : public ScenarioTest {
   protected:
     void SetUp() override {
         ScenarioTest::SetUp();
-        add_station(1, 10.0f, 0.0f);
+        station = add_station(1, 10.0f, 0.0f);
         fly_local();
+        set_hangar(0, "human_scout", 10000);
     }
+    // The empty key press held and released, redocked, the mine bought for
+    // 500: phase 8.
+    std::vector<Beat> through_mine_purchase() {
+        return {
+            {.steps = 3, .dt = 0.5f},  // no undock, no specials, key pressed
+            {.steps = 5, .dt = 0.5f},  // held past 2.0 s, nothing launched
+            {.steps = 3},              // dock, docked, mine bought
+            {.before = [this] { set_inventory("special", {"mine1"}, 9500); }},
+        };
+    }
+    // Fitted, undocked with the mine, key pressed: phase 13.
+    std::vector<Beat> through_mine_press() {
+        return joined(through_mine_purchase(),
+                      {{.steps = 2},
+                       {.before = [this] { edit_slot_loadout(0, [](vx::ShipLoadout& l) { l.specials = {{"mine1", 1}}; }); }},
+                       {.steps = 3}});
+    }
+    // The launched mine, with the slot's remaining cooldown.
+    void launch(float remaining) {
+        add_projectile();
+        vx::Ship* ship = local_ship();
+        ASSERT_NE(ship, nullptr);
+        ASSERT_FALSE(ship->specials.empty());
+        ship->specials[0].interval = 5.0f;
+        ship->specials[0].timer = 5.0f - remaining;
+    }
+    std::int64_t station = -1;
 };
+
+TEST_F(SpecialMineTest, MineBoughtFittedAndLaunchedIntoCooldownPasses) {
+    vx::SpecialMine scenario;
+    run(scenario, through_mine_press());
+    EXPECT_TRUE(key_one_pressed());
+    run(scenario, {{.before = [this] { launch(0.25f); }, .expect = pass()}});
+    EXPECT_FALSE(key_one_pressed());
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"send_buy_module(special, mine1)",
+                                                      "send_equip_module(0, special, 0, mine1)"}));
+}
+
+TEST_F(SpecialMineTest, StartedDockedUndocksFirst) {
+    dock_local();
+    vx::SpecialMine scenario;
+    run(scenario, {{.steps = 3}});  // undock, in space without specials, key pressed
+    EXPECT_FALSE(world->is_docked());
+    EXPECT_TRUE(key_one_pressed());
+}
+
+TEST_F(SpecialMineTest, EachLaterFailureWithItsText) {
+    struct Case {
+        std::function<std::vector<Beat>()> start;
+        std::vector<Beat> tail;
+    };
+    const auto from_start = [] { return std::vector<Beat>{}; };
+    const auto through_hold = [] { return std::vector<Beat>{{.steps = 3, .dt = 0.5f}, {.steps = 5, .dt = 0.5f}}; };
+    const auto through_request = [] {
+        return std::vector<Beat>{{.steps = 3, .dt = 0.5f}, {.steps = 5, .dt = 0.5f}, {.steps = 3}};
+    };
+    const std::vector<Case> cases = {
+        {from_start,
+         {{.before = [this] { local_ship()->specials.push_back(vx::SpecialSlot{.special_id = "mine1"}); }, .steps = 2,
+           .expect = fail("expected 0 specials on new ship, got 1")}}},
+        {[this] {
+             dock_local();
+             return std::vector<Beat>{{.steps = 1}};
+         },
+         {slow(13, "undock did not complete", [this] { undo_undock(station); })}},
+        {through_hold, {{.steps = 1}, slow(11, "redock did not settle", [this] { undo_dock(); })}},
+        {through_request, {slow(13, "buy mine failed: err='NoStock'", [this] { server_error("NoStock"); })}},
+        {through_request,
+         {{.before = [this] { set_inventory("special", {"mine1"}); }, .expect = fail("buy mine did not deduct funds")}}},
+        {[this] { return through_mine_purchase(); },
+         {{.steps = 1}, slow(13, "equip mine failed: slot0='' err='SlotLocked'", [this] { server_error("SlotLocked"); })}},
+        {[this] {
+             return joined(through_mine_purchase(),
+                           {{.steps = 2},
+                            {.before = [this] {
+                                edit_slot_loadout(0, [](vx::ShipLoadout& l) { l.specials = {{"mine1", 1}}; });
+                            }},
+                            {.steps = 1}});
+         },
+         {slow(13, "undock with mine did not complete", [this] { undo_undock(station); })}},
+        {[this] { return through_mine_press(); },
+         {{.before = [this] { launch(0.0f); }, .expect = fail("mine activated but special slot not in cooldown")}}},
+        {[this] { return through_mine_press(); }, {slow(13, "mine did not deploy")}},
+        // The limit is strict: 90.0 s still runs phase 0.
+        {from_start, {{.dt = 90.0f}, {.dt = 0.5f, .expect = fail("timeout at 90.5s (phase 1)")}}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        TearDown();
+        SetUp();
+        vx::SpecialMine scenario;
+        run(scenario, joined(cases[i].start(), cases[i].tail));
+        EXPECT_FALSE(key_one_pressed());
+    }
+}
 
 TEST_F(SpecialMineTest, KeyIsHeldOverTwoSecondsAndNothingLaunches) {
     vx::SpecialMine scenario;

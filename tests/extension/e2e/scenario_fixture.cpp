@@ -9,6 +9,10 @@ namespace e2etest {
 
 void ScenarioTest::SetUp() {
     WorldTest::SetUp();
+    // A table test runs several timelines in one test: each starts afresh.
+    elapsed = 0.0f;
+    latch = {};
+    calls.clear();
     world = add_autoload<vx::VxWorld>("World");
     game_bridge = add_wired_game_bridge();
     auth_bridge = add_autoload<vx::VxAuthBridge>("AuthBridge");
@@ -116,6 +120,27 @@ void ScenarioTest::select_slot(std::uint8_t slot) {
 
 void ScenarioTest::set_guns_inventory(std::vector<std::string> ids) {
     world->apply_module_inventory("gun", std::move(ids), world->account_funds());
+}
+
+void ScenarioTest::set_inventory(const std::string& module_type, std::vector<std::string> ids,
+                                 std::optional<std::int64_t> funds) {
+    world->apply_module_inventory(module_type, std::move(ids), funds.value_or(world->account_funds()));
+}
+
+void ScenarioTest::edit_slot_loadout(std::int64_t slot, const std::function<void(vx::ShipLoadout&)>& edit) {
+    vx::ShipLoadout loadout = vx::ShipLoadout::basic_for_ship(world->registry, world->hangar_ship_def_at(slot));
+    edit(loadout);
+    world->apply_hangar_slot_loadout(slot, std::move(loadout));
+}
+
+void ScenarioTest::undo_dock(float x, float y) {
+    world->docked_station_id = -1;
+    fly_local(x, y);
+}
+
+void ScenarioTest::undo_undock(std::int64_t station) {
+    world->dock_at(station);
+    (void)world->take_outbox();
 }
 
 void ScenarioTest::add_projectile() { world->world.projectiles.push_back(vx::Projectile{}); }

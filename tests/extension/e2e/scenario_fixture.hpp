@@ -40,8 +40,19 @@ inline vx::StepOutcome pending() { return vx::StepOutcome::pending(); }
 inline vx::StepOutcome pass() { return vx::StepOutcome::pass(); }
 inline vx::StepOutcome fail(std::string text) { return vx::StepOutcome::fail(std::move(text)); }
 
+// A waiting phase that runs out: `steps` steps of 0.5 s, the last failing with `text`.
+inline Beat slow(int steps, std::string text, std::function<void()> before = {}) {
+    return Beat{.before = std::move(before), .steps = steps, .dt = 0.5f, .expect = fail(std::move(text))};
+}
+
+inline std::vector<Beat> joined(std::vector<Beat> head, const std::vector<Beat>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+// Public, so the timeline builders of a test file can set the world up.
 class ScenarioTest : public worldtest::WorldTest {
-  protected:
+  public:
     void SetUp() override;
     void TearDown() override;
 
@@ -63,6 +74,18 @@ class ScenarioTest : public worldtest::WorldTest {
     void set_hangar(std::int64_t slot, const std::string& hull, std::optional<std::int64_t> funds = std::nullopt);
     void select_slot(std::uint8_t slot);
     void set_guns_inventory(std::vector<std::string> ids);
+    // One module kind's unequipped items, with the funds the answer carries
+    // (unchanged by default).
+    void set_inventory(const std::string& module_type, std::vector<std::string> ids,
+                       std::optional<std::int64_t> funds = std::nullopt);
+    // The slot's loadout: its hull's basic one with `edit` applied.
+    void edit_slot_loadout(std::int64_t slot, const std::function<void(vx::ShipLoadout&)>& edit);
+    // The local ship in space, or nullptr.
+    vx::Ship* local_ship() { return world->world.ship_by_id(static_cast<std::uint64_t>(kLocal)); }
+    // A dock the server never confirms: the player is back in space where it was.
+    void undo_dock(float x = 0.0f, float y = 0.0f);
+    // An undock the server never confirms: the player is docked again.
+    void undo_undock(std::int64_t station);
     void add_projectile();
     void server_error(const std::string& name) { world->on_server_error(name); }
 
