@@ -61,11 +61,12 @@ public:
     // The cost of a module of a kind; none for an unknown kind or id.
     std::optional<std::int64_t> module_cost(const std::string& kind, const std::string& def_id) const;
 
+    // The mounts of a kind on a ship, one entry per mount ("" for an empty
+    // one), as the module lists send them.
+    std::vector<std::string> mounts_of(const ShipLoadout& ship, const std::string& kind) const;
+
 private:
     std::int64_t sale_value(const ShipLoadout& ship) const;
-    // The mounts of a kind on a ship, one entry per mount; none for a kind
-    // that has no mounts of that index.
-    std::vector<std::string> mounts_of(const ShipLoadout& ship, const std::string& kind) const;
     // Puts a module (or "" to clear) into a mount; false when the mount does
     // not exist. Returns the id that was there through `displaced`.
     bool set_mount(ShipLoadout& ship, const std::string& kind, std::uint32_t index, const std::string& def_id,

@@ -256,7 +256,7 @@ void ZoneServer::zone_login(SessionId id, const ClientMsg::ZoneLogin& login) {
         }
     }
 
-    send_now(id, join_batch(id, player));
+    send_now(id, join_batch(id, player, account != nullptr ? account->account : player.own_account.account));
     if (player.flying) broadcast(joined_message(player), id);
     mutable_log().update(id, [&](SessionRecord& record) { record.player_id = player.player_id; });
     event(fmt::format("zone #{} joined {} as player {} ({})", id, quoted_name(player.name), player.player_id,
@@ -271,7 +271,7 @@ ServerMsg::PlayerJoined ZoneServer::joined_message(const Player& player) const {
                                    player.ship_def_id, 0.0f};
 }
 
-std::vector<ServerMsg> ZoneServer::join_batch(SessionId id, const Player& player) const {
+std::vector<ServerMsg> ZoneServer::join_batch(SessionId id, const Player& player, const PlayerAccount& hangar) const {
     const auto& p = profile_const();
     std::vector<ServerMsg> batch;
     batch.emplace_back(ServerMsg::ZoneWelcome{player.player_id, 0});
@@ -302,6 +302,19 @@ std::vector<ServerMsg> ZoneServer::join_batch(SessionId id, const Player& player
     for (const auto& [other_id, other] : players_) {
         if (other_id != id && other.flying) batch.emplace_back(joined_message(other));
     }
+    // The log-in reply's specials are not read by the client, so the
+    // specials fitted to each hangar ship come as their module list, before
+    // the joiner's own ship is created from the selected slot.
+    const HangarDesk desk(registry_, p);
+    auto fitted_specials = [&](std::uint8_t slot, const std::optional<ShipLoadout>& ship) {
+        if (ship && !ship->specials.empty()) {
+            batch.emplace_back(ServerMsg::HangarModules{slot, "special", desk.mounts_of(*ship, "special")});
+        }
+    };
+    for (std::size_t slot = 0; slot < hangar.ships.size() && slot < 3; ++slot) {
+        fitted_specials(static_cast<std::uint8_t>(slot), hangar.ships[slot]);
+    }
+    fitted_specials(3, hangar.capital_ship);
     if (player.flying) {
         batch.emplace_back(joined_message(player));
     } else {

@@ -69,7 +69,7 @@ private:
     // The override for this request's tag, counting the request when the
     // override picks one request by number.
     std::optional<RequestOverride> override_for(const ClientMsg& request);
-    std::vector<ServerMsg> join_batch(SessionId id, const Player& player) const;
+    std::vector<ServerMsg> join_batch(SessionId id, const Player& player, const PlayerAccount& hangar) const;
     ServerMsg::PlayerJoined joined_message(const Player& player) const;
     // Every joined session but `except`.
     void broadcast(const ServerMsg& message, SessionId except);

@@ -8,6 +8,7 @@
 #include "core/def/registry.hpp"
 #include "core/protocol/world_snapshot.hpp"
 #include "servers/loopback_servers.hpp"
+#include "servers/named_profiles.hpp"
 #include "servers/protocol_client.hpp"
 
 namespace vx {
@@ -202,6 +203,38 @@ TEST_P(ZoneJoin, SendsTheWholeJoinInOrder) {
         EXPECT_EQ(docked->player_id, 100001u);
     }
     EXPECT_FALSE(zone.next(std::chrono::milliseconds(100)).has_value()) << "nothing after the join";
+}
+
+// The client builds its hangar's specials only from module lists, so a
+// fitted special is sent with the join, ahead of the joiner's own ship; a
+// hangar without specials sends none.
+TEST(ZoneJoin, SendsFittedSpecialsBeforeTheJoinersShip) {
+    for (const bool fitted : {true, false}) {
+        SCOPED_TRACE(fitted ? "special fitted" : "no specials");
+        LoopbackOptions options;
+        options.profile = *servers::profile_named(fitted ? "special-fitted" : "default");
+        options.profile.start = StartMode::kDocked;
+        LoopbackServers servers(std::move(options));
+        const std::string token = test::zone_token_for(servers, "Fitted");
+        ASSERT_FALSE(token.empty());
+        ZoneClient zone;
+        test::connect_zone(zone, servers);
+        ASSERT_TRUE(zone.connected());
+        zone.send(ClientMsg::ZoneLogin{token});
+        ASSERT_TRUE(zone.expect<ServerMsg::ZoneWelcome>());
+        ASSERT_TRUE(zone.expect<ServerMsg::ZoneInfo>());
+        ASSERT_TRUE(zone.expect<ServerMsg::WorldSnapshot>());
+        if (fitted) {
+            auto modules = zone.expect<ServerMsg::HangarModules>();
+            ASSERT_TRUE(modules);
+            EXPECT_EQ(modules->hangar_slot, 0);
+            EXPECT_EQ(modules->module_type, "special");
+            // One entry per mount of the scout's three, "" for the empty ones.
+            EXPECT_EQ(modules->def_ids, (std::vector<std::string>{"mine1", "", ""}));
+        }
+        ASSERT_TRUE(zone.expect<ServerMsg::TrackerDocked>());
+        EXPECT_FALSE(zone.next(std::chrono::milliseconds(100)).has_value()) << "nothing after the join";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, ZoneJoin,
