@@ -446,6 +446,17 @@ TEST_F(EquipOnUndockTest, FireWithAnotherGunReleasesAndFails) {
     EXPECT_FALSE(gun_pressed());
 }
 
+// The gate holds the phase while the ship is gone, but the phase timer has
+// already grown at the start of each held step: once the ship is back, the
+// wait for the projectile is over at once.
+TEST_F(EquipOnUndockTest, GateHoldsWhileTheShipIsGoneAndThePhaseTimerRunsOn) {
+    vx::EquipOnUndock scenario;
+    run(scenario, {{.steps = 4},
+                   {.before = [this] { remove(kLocal); }, .steps = 20, .dt = 0.5f},
+                   {.before = [this] { fly_local(); }, .dt = 0.1f, .expect = fail("no projectile spawned from default gun")}});
+    EXPECT_FALSE(gun_pressed());
+}
+
 TEST_F(EquipOnUndockTest, NoProjectileReleasesTheGunBeforeFailing) {
     vx::EquipOnUndock scenario;
     run(scenario, {{.steps = 4}, {.steps = 61, .expect = fail("no projectile spawned from default gun")}});

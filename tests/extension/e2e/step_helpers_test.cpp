@@ -6,6 +6,7 @@
 
 #include "core/def/identities.hpp"
 #include "engine/input/input.hpp"
+#include "extension/e2e/scenario_phase.hpp"
 #include "extension/e2e/step_helpers.hpp"
 #include "scenario_fixture.hpp"
 
@@ -157,6 +158,23 @@ TEST_F(StepHelpersTest, DockAndUndockMoveTheLocalShip) {
     EXPECT_FALSE(vx::world_is_docked(ctx));
     EXPECT_TRUE(vx::world_ship_exists(ctx, kLocal));
     EXPECT_EQ(vx::world_local_ship_def_id(ctx), "human_scout");
+}
+
+// The gate opens only for a known local player (1 or more) who is docked
+// or has a ship in the zone state.
+TEST_F(StepHelpersTest, ReadyGateNeedsAKnownPlayerDockedOrFlying) {
+    EXPECT_FALSE(vx::ready_gate_open(context(0.1f))) << "no local player";
+    world->set_local_player(0);
+    world->spawn_ship(0, "ZERO", 1, "human_scout", vx::ShipKind::Local, 0.0f, 0.0f, 0.0f, std::nullopt, std::nullopt);
+    EXPECT_FALSE(vx::ready_gate_open(context(0.1f))) << "id 0 with a ship";
+    world->set_local_player(kLocal);
+    EXPECT_FALSE(vx::ready_gate_open(context(0.1f))) << "flying, ship not yet in the zone state";
+    fly_local();
+    EXPECT_TRUE(vx::ready_gate_open(context(0.1f))) << "flying with a ship";
+    remove(kLocal);
+    EXPECT_FALSE(vx::ready_gate_open(context(0.1f))) << "ship destroyed";
+    dock_local();
+    EXPECT_TRUE(vx::ready_gate_open(context(0.1f))) << "docked without a ship";
 }
 
 }  // namespace
