@@ -9,6 +9,7 @@
 #include "engine/object/class_db.hpp"
 #include "engine/os/os.hpp"
 #include "engine/output/output_sink.hpp"
+#include "engine/scene/camera_2d.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/window.hpp"
 #include "extension/e2e/scenario_context.hpp"
@@ -147,6 +148,12 @@ void VxE2EScenario::_ready() {
     }
     controller->call("e2e_configure", auth_host, auth_port, game_host, game_port, username, password, ship_def,
                      zone_id_);
+    // The camera the game's main scene gives its controller, which keeps it
+    // on the local ship: without it the view stays at the zone's origin and
+    // captured frames of a run show the HUD over empty space.
+    auto* camera = engine::make_object<engine::Camera2D>();
+    camera->set_name("Camera2D");
+    controller->add_child(camera);
     add_child(controller);
     ui_controller_ = controller->get_instance_id();
 }

@@ -20,6 +20,7 @@
 #include "engine/main/project_boot.hpp"
 #include "engine/os/os.hpp"
 #include "engine/project/project_config.hpp"
+#include "engine/scene/camera_2d.hpp"
 #include "extension/e2e/e2e_scenario.hpp"
 #include "extension/net/network_socket.hpp"
 #include "extension/ui/sector_map.hpp"
@@ -182,6 +183,16 @@ TEST_F(RunnerFrameTest, SocketThenSectorMapThenRunnerThenControllerInOneFrame) {
     EXPECT_LT(pass - frame.begin(), leaving - frame.begin()) << testing::PrintToString(frame);
     EXPECT_THAT(result_lines(), ElementsAre("TEST_PASS:order"));
     EXPECT_EQ(runner->exit_code(), 0);
+
+    // The controller has the main scene's camera, current and on the local
+    // ship, so a captured frame shows the ship rather than the zone's origin.
+    auto* camera = runner->get_child(0)->get_node_as<engine::Camera2D>(engine::NodePath("Camera2D"));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(root()->get_camera_2d(), camera);
+    tree->iteration(1.0 / 60.0);
+    const engine::Node2D* ship = world->local_ship_visual();
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(camera->get_position(), ship->get_position());
 }
 
 // An account server that takes the log-in and never answers: the frames go
