@@ -15,6 +15,7 @@ using e2etest::kLocal;
 using e2etest::pass;
 using e2etest::pending;
 using e2etest::ScenarioTest;
+using e2etest::slow;
 using vx::WorldCommand;
 
 // Flying next to station 1 with a new account's scout already in slot 0.
@@ -161,6 +162,36 @@ TEST_F(HangarScenarioTest, SwapUndockFailures) {
     run(no_swap, {{.steps = 3},
                   {.before = [this] { set_hangar(0, "human_scout", 9500); }, .steps = 2},
                   {.steps = 11, .dt = 0.5f, .expect = fail("swap did not register")}});
+}
+
+TEST_F(HangarScenarioTest, SwapUndockDockAndUndockFailures) {
+    // Bought and swapped: phase 6, the undock next.
+    const std::vector<Beat> through_swap = {
+        {.steps = 3},
+        {.before = [this] { set_hangar(0, "human_scout", 9500); }, .steps = 3},
+    };
+    struct Case {
+        std::vector<Beat> start;
+        std::vector<Beat> tail;
+    };
+    const std::vector<Case> cases = {
+        {{}, {{.steps = 1}, slow(11, "dock did not settle", [this] { undo_dock(); })}},
+        {through_swap, {{.steps = 1}, slow(11, "still docked after undock", [this] { undo_undock(static_cast<std::int64_t>(world->world.stations.front().id.to_packed())); })}},
+        // The server swapped another hull into slot 0 before the undock.
+        {through_swap,
+         {slow(12, "undocked as 'human_hornet', expected 'human_scout'", [this] { set_hangar(0, "human_hornet"); })}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        TearDown();
+        SetUp();
+        vx::ShipSwapUndock scenario;
+        run(scenario, e2etest::joined(cases[i].start, cases[i].tail));
+    }
+    TearDown();
+    SetUp();
+    vx::ShipBuySell buy_sell;
+    run(buy_sell, {{.steps = 1}, slow(11, "dock did not settle", [this] { undo_dock(); })});
 }
 
 TEST_F(HangarScenarioTest, TimeoutNamesTheElapsedTime) {
