@@ -159,13 +159,13 @@ TEST_F(ControllerRoadTest, DockedFlightDeathAndRespawnDockedAgain) {
     run_until([] { return false; }, 500ms);
     EXPECT_EQ(count_below(*controller), docked_nodes);
 
-    std::vector<std::string> phases;
-    for (const std::string& line : ui_prints()) {
-        if (line.ends_with(" phase")) phases.push_back(line);
-    }
-    EXPECT_THAT(phases, testing::ElementsAre("[UI] Entered connecting phase", "[UI] Leaving connecting phase",
-                                             "[UI] Entered docked phase", "[UI] Leaving docked phase",
-                                             "[UI] Entered undocked phase", "[UI] Entered docked phase"));
+    // The docked phase opens the hangar first and closes its sub-screen
+    // before it leaves; the flight phase leaves without a line.
+    EXPECT_THAT(ui_prints(), testing::ElementsAre("[UI] Entered connecting phase", "[UI] Leaving connecting phase",
+                                                  "[UI] Entered docked phase", "[UI] Entered hangar sub-scene",
+                                                  "[UI] Leaving hangar sub-scene", "[UI] Leaving docked phase",
+                                                  "[UI] Entered undocked phase", "[UI] Entered docked phase",
+                                                  "[UI] Entered hangar sub-scene"));
     for (const auto& record : out->records()) {
         EXPECT_EQ(record.message.find("road-secret"), std::string::npos) << record.message;
     }
