@@ -224,4 +224,65 @@ TEST_F(RunnerFrameTest, SilentAccountServerNeverHoldsAFrame) {
     }
 }
 
+// Servers that refuse, stall, drop the connection or send what does not
+// decode: the client reports what it could not read and goes on, and the
+// run ends with its one result line at the latest at the scenario's limit.
+// In test mode the connecting phase reads no log-in outcome, so a refused
+// log-in or zone token ends as the timeout; a frame that does not decode is
+// skipped and the log-in completes.
+TEST_F(RunnerFrameTest, HostileServersEndTheRunWithOneLine) {
+    using namespace vx::servers;
+    const std::vector<std::uint8_t> garbage = {0xff, 0xfe, 0x00, 0x13, 0x37};
+    const std::string timeout = "TEST_FAIL:hostile:login did not complete within 45.0s";
+    const std::string pass = "TEST_PASS:hostile";
+    struct Case {
+        const char* name;
+        std::function<void(ServerProfile&)> setup;
+        std::string expected;
+        // Whether the client must have reported what it could not read.
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {"log-in refused", [](ServerProfile& p) { p.login_failure = "invalid user name or password"; }, timeout,
+         false},
+        {"zone token denied", [](ServerProfile& p) { p.deny_zone_token_on = 1; }, timeout, false},
+        {"account version never answered",
+         [](ServerProfile& p) { p.next_account_versions.push_back(version_reply::Silent{}); }, timeout, false},
+        {"account version of another protocol",
+         [](ServerProfile& p) { p.next_account_versions.push_back(version_reply::Bytes{0, 2}); }, timeout, false},
+        {"zone connection dropped after one byte",
+         [](ServerProfile& p) { p.next_zone_versions.push_back(version_reply::OneByte{}); }, timeout, false},
+        {"account frame that does not decode",
+         [&](ServerProfile& p) { p.next_account_versions.push_back(version_reply::WithFrame{garbage}); }, pass,
+         true},
+        {"zone frame that does not decode",
+         [&](ServerProfile& p) { p.next_zone_versions.push_back(version_reply::WithFrame{garbage}); }, pass, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerProfile profile;
+        c.setup(profile);
+        boot(std::move(profile), "hostile");
+        if (HasFatalFailure()) return;
+        // A second of real-time frames lets the connections meet the
+        // servers' behaviour; then frames without waiting run past the limit.
+        run_until([] { return false; }, 1s);
+        for (int frame = 0; !runner->settled() && frame < 60 * 50; ++frame) tree->iteration(1.0 / 60.0);
+        EXPECT_THAT(result_lines(), ElementsAre(c.expected));
+        EXPECT_EQ(runner->exit_code(), c.expected == pass ? 0 : 1);
+        EXPECT_EQ(world->ship_exists(world->get_local_player_id()), c.expected == pass);
+        if (c.reported) {
+            EXPECT_FALSE(out->warnings().empty() && out->errors().empty());
+        }
+
+        tree.reset();
+        servers.reset();
+        out->clear();
+        {
+            const std::lock_guard lock(events_mutex);
+            events.clear();
+        }
+    }
+}
+
 }  // namespace
