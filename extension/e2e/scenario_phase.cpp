@@ -1,5 +1,8 @@
 #include "extension/e2e/scenario_phase.hpp"
 
+#include <fmt/format.h>
+
+#include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 #include "extension/world/world.hpp"
 
@@ -11,6 +14,12 @@ bool ready_gate_open(const ScenarioContext& ctx) {
     const std::int64_t local = w->get_local_player_id();
     if (local < 1) return false;
     return world_is_docked(ctx) || world_ship_exists(ctx, local);
+}
+
+std::string timeout_at(const ScenarioContext& ctx) { return fmt::format("timeout at {}s", one_decimal(ctx.elapsed)); }
+
+std::string timeout_at_phase(const ScenarioContext& ctx, const PhaseState& state) {
+    return fmt::format("timeout at {}s (phase {})", one_decimal(ctx.elapsed), state.phase);
 }
 
 std::optional<StepOutcome> begin_step(PhaseState& state, const ScenarioContext& ctx, float run_limit,

@@ -41,6 +41,11 @@ struct PhaseState {
 // Local player id known and 1 or more, and either docked or its ship in the zone state.
 bool ready_gate_open(const ScenarioContext& ctx);
 
+// The two run-limit texts most scenarios share: "timeout at {:.1}s" with
+// the context's elapsed time, and the same followed by " (phase {})".
+std::string timeout_at(const ScenarioContext& ctx);
+std::string timeout_at_phase(const ScenarioContext& ctx, const PhaseState& state);
+
 // Grows the timer, checks the run limit (elapsed > limit fails with the
 // timeout message) and, when `gate` is set, the ready gate. Gives the outcome
 // to return at once, or none when the current phase should run.

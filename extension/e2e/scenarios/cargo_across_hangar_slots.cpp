@@ -4,7 +4,6 @@
 
 #include "extension/e2e/call_by_name.hpp"
 #include "extension/e2e/scenario_steps.hpp"
-#include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 
 namespace vx {
@@ -32,8 +31,7 @@ StepOutcome swap_until_active(const ScenarioContext& ctx, PhaseState& state, std
 }  // namespace
 
 StepOutcome CargoAcrossHangarSlots::step(const ScenarioContext& ctx) {
-    if (auto early = begin_step(state, ctx, 75.0f,
-                                [&] { return fmt::format("timeout at {}s", one_decimal(ctx.elapsed)); })) {
+    if (auto early = begin_step(state, ctx, 75.0f, [&] { return timeout_at(ctx); })) {
         return *early;
     }
     switch (state.phase) {

@@ -88,9 +88,7 @@ StepOutcome check_fired_gun(const ScenarioContext& ctx, PhaseState& state, std::
 }  // namespace
 
 StepOutcome EquipOnUndock::step(const ScenarioContext& ctx) {
-    if (auto early = begin_step(state, ctx, 120.0f, [&] {
-            return fmt::format("timeout at {}s (phase {})", one_decimal(ctx.elapsed), state.phase);
-        })) {
+    if (auto early = begin_step(state, ctx, 120.0f, [&] { return timeout_at_phase(ctx, state); })) {
         return *early;
     }
     const std::int64_t ship = world_local_player_id(ctx);

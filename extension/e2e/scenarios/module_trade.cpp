@@ -10,9 +10,7 @@
 namespace vx {
 
 StepOutcome ModuleTrade::step(const ScenarioContext& ctx) {
-    if (auto early = begin_step(state, ctx, 90.0f, [&] {
-            return fmt::format("timeout at {}s (phase {})", one_decimal(ctx.elapsed), state.phase);
-        })) {
+    if (auto early = begin_step(state, ctx, 90.0f, [&] { return timeout_at_phase(ctx, state); })) {
         return *early;
     }
     switch (state.phase) {

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 
 namespace vx {
@@ -25,9 +24,7 @@ constexpr std::array<ModuleExpectation, 3> kDefaultModules{{
 }  // namespace
 
 StepOutcome NewPlayerLoadout::step(const ScenarioContext& ctx) {
-    if (auto early = begin_step(state, ctx, 30.0f, [&] {
-            return fmt::format("timeout at {}s (phase {})", one_decimal(ctx.elapsed), state.phase);
-        })) {
+    if (auto early = begin_step(state, ctx, 30.0f, [&] { return timeout_at_phase(ctx, state); })) {
         return *early;
     }
     switch (state.phase) {

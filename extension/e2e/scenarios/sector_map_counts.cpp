@@ -33,8 +33,7 @@ std::int64_t answered_count(const engine::Variant& result) {
 }  // namespace
 
 StepOutcome SectorMapCounts::step(const ScenarioContext& ctx) {
-    if (auto early = begin_step(state, ctx, 45.0f,
-                                [&] { return fmt::format("timeout at {}s", one_decimal(ctx.elapsed)); })) {
+    if (auto early = begin_step(state, ctx, 45.0f, [&] { return timeout_at(ctx); })) {
         return *early;
     }
     // The map is looked up again on every step; no handle is kept.

@@ -35,8 +35,7 @@ std::optional<StepOutcome> await_purchase(const ScenarioContext& ctx, const Phas
 }  // namespace
 
 StepOutcome ShipBuySell::step(const ScenarioContext& ctx) {
-    if (auto early = begin_step(state, ctx, 60.0f,
-                                [&] { return fmt::format("timeout at {}s", one_decimal(ctx.elapsed)); })) {
+    if (auto early = begin_step(state, ctx, 60.0f, [&] { return timeout_at(ctx); })) {
         return *early;
     }
     switch (state.phase) {

@@ -3,14 +3,12 @@
 #include <fmt/format.h>
 
 #include "extension/e2e/scenario_steps.hpp"
-#include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 
 namespace vx {
 
 StepOutcome ShipSwapUndock::step(const ScenarioContext& ctx) {
-    if (auto early = begin_step(state, ctx, 45.0f,
-                                [&] { return fmt::format("timeout at {}s", one_decimal(ctx.elapsed)); })) {
+    if (auto early = begin_step(state, ctx, 45.0f, [&] { return timeout_at(ctx); })) {
         return *early;
     }
     switch (state.phase) {

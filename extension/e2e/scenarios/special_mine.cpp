@@ -3,15 +3,12 @@
 #include <fmt/format.h>
 
 #include "extension/e2e/scenario_steps.hpp"
-#include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 
 namespace vx {
 
 StepOutcome SpecialMine::step(const ScenarioContext& ctx) {
-    if (auto early = begin_step(state, ctx, 90.0f, [&] {
-            return fmt::format("timeout at {}s (phase {})", one_decimal(ctx.elapsed), state.phase);
-        })) {
+    if (auto early = begin_step(state, ctx, 90.0f, [&] { return timeout_at_phase(ctx, state); })) {
         return *early;
     }
     const std::int64_t ship = world_local_player_id(ctx);
