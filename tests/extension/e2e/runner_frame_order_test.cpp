@@ -239,24 +239,26 @@ TEST_F(RunnerFrameTest, HostileServersEndTheRunWithOneLine) {
         const char* name;
         std::function<void(ServerProfile&)> setup;
         std::string expected;
-        // Whether the client must have reported what it could not read.
-        bool reported;
+        // The start of the warning the client must give for what it could
+        // not read; empty for none.
+        std::string reported;
     };
     const std::vector<Case> cases = {
         {"log-in refused", [](ServerProfile& p) { p.login_failure = "invalid user name or password"; }, timeout,
-         false},
-        {"zone token denied", [](ServerProfile& p) { p.deny_zone_token_on = 1; }, timeout, false},
+         ""},
+        {"zone token denied", [](ServerProfile& p) { p.deny_zone_token_on = 1; }, timeout, ""},
         {"account version never answered",
-         [](ServerProfile& p) { p.next_account_versions.push_back(version_reply::Silent{}); }, timeout, false},
+         [](ServerProfile& p) { p.next_account_versions.push_back(version_reply::Silent{}); }, timeout, ""},
         {"account version of another protocol",
-         [](ServerProfile& p) { p.next_account_versions.push_back(version_reply::Bytes{0, 2}); }, timeout, false},
+         [](ServerProfile& p) { p.next_account_versions.push_back(version_reply::Bytes{0, 2}); }, timeout, ""},
         {"zone connection dropped after one byte",
-         [](ServerProfile& p) { p.next_zone_versions.push_back(version_reply::OneByte{}); }, timeout, false},
+         [](ServerProfile& p) { p.next_zone_versions.push_back(version_reply::OneByte{}); }, timeout, ""},
         {"account frame that does not decode",
          [&](ServerProfile& p) { p.next_account_versions.push_back(version_reply::WithFrame{garbage}); }, pass,
-         true},
+         "failed to deserialize AccountResponse"},
         {"zone frame that does not decode",
-         [&](ServerProfile& p) { p.next_zone_versions.push_back(version_reply::WithFrame{garbage}); }, pass, true},
+         [&](ServerProfile& p) { p.next_zone_versions.push_back(version_reply::WithFrame{garbage}); }, pass,
+         "failed to deserialize ServerMsg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,8 +273,11 @@ TEST_F(RunnerFrameTest, HostileServersEndTheRunWithOneLine) {
         EXPECT_THAT(result_lines(), ElementsAre(c.expected));
         EXPECT_EQ(runner->exit_code(), c.expected == pass ? 0 : 1);
         EXPECT_EQ(world->ship_exists(world->get_local_player_id()), c.expected == pass);
-        if (c.reported) {
-            EXPECT_FALSE(out->warnings().empty() && out->errors().empty());
+        if (!c.reported.empty()) {
+            const auto warnings = out->warnings();
+            EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                                    [&](const std::string& w) { return w.starts_with(c.reported); }))
+                << testing::PrintToString(warnings);
         }
 
         tree.reset();
