@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "extension/e2e/scenario_steps.hpp"
 #include "extension/e2e/scenario_text.hpp"
 #include "extension/e2e/step_helpers.hpp"
 
@@ -24,9 +25,8 @@ StepOutcome DockCycleActor::step(const ScenarioContext& ctx) {
             world_request_undock(ctx);
             return state.go_to(2);
         case 2:
-            if (!world_is_docked(ctx) && world_ship_exists(ctx, my_player_id)) return state.go_to(3);
-            if (state.timer > 5.0f) return StepOutcome::fail("actor: initial undock failed");
-            return StepOutcome::pending();
+            return wait_for(state, !world_is_docked(ctx) && world_ship_exists(ctx, my_player_id), 5.0f, 3,
+                            "actor: initial undock failed");
         case 3:
             return state.timer >= 6.0f ? state.go_to(4) : StepOutcome::pending();
         case 4: {
