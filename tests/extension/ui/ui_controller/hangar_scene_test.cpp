@@ -360,6 +360,32 @@ TEST_F(HangarTest, SevenCardsMakeThreePages) {
     EXPECT_TRUE(out->prints().empty());
 }
 
+TEST_F(HangarTest, HundredsOfCardsPageToTheLastOne) {
+    world->funds = 150;
+    enter();
+    show_slot(1);
+    std::vector<ShipCard> many;
+    for (int i = 0; i < 301; ++i) many.push_back(card("s" + std::to_string(i), i));
+    open_with(many);
+    for (int i = 0; i < 105; ++i) {
+        press(hangar.purchase_next_button);
+        step();
+    }
+    EXPECT_EQ(hangar.page, 100u);
+    EXPECT_EQ(card_button_names(), std::vector<std::string>{"Buy_300"});
+    EXPECT_TRUE(card_button(0)->is_disabled());
+    for (int i = 0; i < 50; ++i) {
+        press(hangar.purchase_prev_button);
+        step();
+    }
+    EXPECT_EQ(card_button_names(), (std::vector<std::string>{"Buy_150", "Buy_151", "Buy_152"}));
+    EXPECT_FALSE(card_button(0)->is_disabled());
+    EXPECT_TRUE(card_button(1)->is_disabled());
+    card_button(0)->set_pressed(true);
+    step();
+    EXPECT_EQ(world->take_outbox(), (std::vector<WorldCommand>{{WorldCommand::BuyShip{"s150", 1}}}));
+}
+
 TEST_F(HangarTest, NoCardsOfTheClassLeavesOnlyBack) {
     enter();
     show_slot(1);
