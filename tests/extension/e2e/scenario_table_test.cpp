@@ -17,6 +17,7 @@
 #include "extension/e2e/scenarios/smoke_login.hpp"
 #include "extension/e2e/scenarios/special_mine.hpp"
 #include "extension/e2e/scenarios/zone_reconnect.hpp"
+#include "scenario_fixture.hpp"
 
 namespace {
 
@@ -56,6 +57,44 @@ TEST(ScenarioTable, EveryCallMakesAFreshObject) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first.get(), second.get());
+}
+
+// A world that never answers: no local player ever arrives. Every scenario
+// ends at its own run limit (compared strictly, in steps of 0.5 s) with its
+// own timeout text; none waits for ever.
+using NeverAnsweringWorldTest = e2etest::ScenarioTest;
+
+TEST_F(NeverAnsweringWorldTest, EveryScenarioEndsAtItsRunLimit) {
+    struct Case {
+        const char* id;
+        float limit;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"smoke", 45.0f, "login did not complete within 45.0s"},
+        {"0001-actor", 60.0f, "actor timeout 60.0s"},
+        {"0001-observer", 60.0f, "observer timeout (actor_pid=-1 alive=false gone=false)"},
+        {"0002", 30.0f, "timeout at 30.5s (phase 0)"},
+        {"0003", 45.0f, "timeout at 45.5s"},
+        {"0004", 60.0f, "timeout at 60.5s"},
+        {"0005", 90.0f, "timeout at 90.5s (phase 0)"},
+        {"0006", 75.0f, "timeout at 75.5s"},
+        {"0007", 45.0f, "timeout at 45.5s"},
+        {"0008", 120.0f, "timeout at cycle 0 phase 0"},
+        {"0009", 120.0f, "timeout at 120.5s (phase 0)"},
+        {"0010", 90.0f, "timeout at 90.5s (phase 0)"},
+        {"0011", 90.0f, "timeout at 90.5s (phase 0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        TearDown();
+        SetUp();
+        actor_username = "ACTOR";
+        const auto scenario = vx::scenario_for_id(c.id);
+        ASSERT_NE(scenario, nullptr);
+        const int steps = static_cast<int>(c.limit / 0.5f) + 1;  // the first step past the limit
+        run(*scenario, {{.steps = steps, .dt = 0.5f, .expect = e2etest::fail(c.text)}});
+    }
 }
 
 }  // namespace
