@@ -166,8 +166,12 @@ TEST_F(ControllerRoadTest, DockedFlightDeathAndRespawnDockedAgain) {
                                                   "[UI] Leaving hangar sub-scene", "[UI] Leaving docked phase",
                                                   "[UI] Entered undocked phase", "[UI] Entered docked phase",
                                                   "[UI] Entered hangar sub-scene"));
+    // Neither the password nor the zone token, at any level.
+    const std::string token = world->zone_token;
+    ASSERT_FALSE(token.empty());
     for (const auto& record : out->records()) {
         EXPECT_EQ(record.message.find("road-secret"), std::string::npos) << record.message;
+        EXPECT_EQ(record.message.find(token), std::string::npos) << record.message;
     }
 }
 

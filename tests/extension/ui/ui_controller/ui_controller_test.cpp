@@ -95,6 +95,14 @@ TEST_F(ControllerTest, ChatLayerIsBuiltHiddenWithItsLayout) {
     EXPECT_EQ(log->get_parent(), layer);
     EXPECT_EQ(log->get_custom_minimum_size(), engine::Vector2(300, 120));
     EXPECT_FALSE(controller->is_hud_visible());
+    // Bottom-left anchors with the position taken before the panel joined
+    // the layer, so it sits 148 px above the window's bottom edge.
+    EXPECT_EQ(log->get_anchor(engine::SIDE_LEFT), 0.0f);
+    EXPECT_EQ(log->get_anchor(engine::SIDE_RIGHT), 0.0f);
+    EXPECT_EQ(log->get_anchor(engine::SIDE_TOP), 1.0f);
+    EXPECT_EQ(log->get_anchor(engine::SIDE_BOTTOM), 1.0f);
+    const float bottom = root()->get_size().y;
+    EXPECT_EQ(log->get_position(), engine::Vector2(226.0f, bottom - 148.0f));
 }
 
 TEST_F(ControllerTest, ProcessRunsWorldCameraChatFocusThenPhase) {
