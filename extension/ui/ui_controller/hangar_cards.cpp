@@ -19,10 +19,7 @@ std::string format_rounded(float value) {
     return fmt::format("{:.0f}", whole);
 }
 
-float card_rotation_degrees(const ShipCard& card) {
-    const float degrees = card.turn_rate * 57.29578f;
-    return degrees;
-}
+float card_rotation_degrees(const ShipCard& card) { return card.turn_rate * 57.29578f; }
 
 std::string ship_card_figures(const ShipCard& card) {
     return fmt::format(

@@ -591,9 +591,11 @@ TEST(HangarCards, CardFiguresText) {
               "Max Structure: 1000\nMax Cargo: 65535\nTurrets: 255\nTop Weapon: Laser [i]\nMax Shield: inf\n"
               "Max Energy: 100\nMax Charge Rate: 12");
     EXPECT_EQ(vx::hangar_slot_value_text(-1500, c), "Value: $-1,500\nStructure: 1000\nShield: inf\nGuns: 3 | Turrets: 255");
-    // The rotation is the 32-bit product, not a double one rounded later.
-    c.turn_rate = 0.0087266462f;  // half a degree, as near as a float gets
-    EXPECT_EQ(vx::card_rotation_degrees(c), 0.0087266462f * 57.29578f);
+    // The rotation is the 32-bit product: for this turn rate it is exactly
+    // 1.5 and rounds to 2, where a double product (1.49999995) gives 1.
+    c.turn_rate = 0.0261799376f;
+    EXPECT_EQ(vx::card_rotation_degrees(c), 1.5f);
+    EXPECT_NE(vx::ship_card_figures(c).find("\nRotation: 2 deg/s\n"), std::string::npos);
 }
 
 TEST(HangarCards, FilterAndOrderOfThePurchaseList) {
