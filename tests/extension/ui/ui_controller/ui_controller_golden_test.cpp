@@ -1,9 +1,8 @@
 // Pictures of the screen flow's phases as the controller shows them: the
 // main menu, the connecting phase, flight with its HUD and the docked
-// screens, each at the size of a small window and halved for the golden.
+// screens, in the game's 1280 x 720 window, shrunk to fit the goldens.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/image/image.hpp"
@@ -56,11 +55,10 @@ protected:
         root()->set_size({1280.0f, 720.0f});
     }
 
-    // Runs `frames` frames and then compares the halved picture.
+    // The frame as it is now, the region of it shrunk, against the golden.
     ::testing::AssertionResult looks_like(const std::string& name, Region region = kWholeWindow) {
         const engine::Ref<engine::Image> full = vxtest::render_frame(*tree);
         if (full.is_null()) return ::testing::AssertionFailure() << "the frame did not render";
-        if (std::getenv("VX_DUMP_FRAMES")) full->save_png(("/tmp/ui2_" + name + ".png").c_str());
         const engine::Ref<engine::Image> part =
             shrunk(*full, region.x0, region.y0, region.width, region.height, region.factor);
         return vxtest::matches_golden(*part, "tests/extension/ui/ui_controller/golden/" + name + ".png",
