@@ -153,7 +153,10 @@ TEST_F(ControllerRoadTest, DockedFlightDeathAndRespawnDockedAgain) {
     ASSERT_TRUE(run_until([&] { return current_is<vx::DockedScene>(*controller); }, 6s))
         << testing::PrintToString(out->errors());
     const double waited = std::chrono::duration<double>(Clock::now() - died).count();
-    EXPECT_NEAR(waited, 3.0, 0.4);
+    // The countdown runs on the frames' real deltas: 3 s, give or take a
+    // frame, and a slow frame under load only makes it later.
+    EXPECT_GE(waited, 2.8);
+    EXPECT_LE(waited, 3.8);
     EXPECT_TRUE(controller->is_hud_visible());
 
     run_until([] { return false; }, 500ms);
