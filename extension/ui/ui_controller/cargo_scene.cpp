@@ -34,11 +34,7 @@ std::string sorted_join(std::vector<std::string> parts) {
 // Releases the first pressed button of `entries`; its good id, or none.
 std::optional<std::string> take_first_press(const std::vector<CargoScene::ButtonEntry>& entries) {
     for (const auto& [good_id, handle] : entries) {
-        engine::Button* button = handle.get();
-        if (button && button->is_pressed()) {
-            button->set_pressed(false);
-            return good_id;
-        }
+        if (take_click(handle)) return good_id;
     }
     return std::nullopt;
 }

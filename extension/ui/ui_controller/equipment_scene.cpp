@@ -72,13 +72,6 @@ std::string list_item(const std::vector<std::string>* list, std::int64_t index) 
     return (*list)[static_cast<std::size_t>(index)];
 }
 
-bool take_press(const engine::Handle<engine::Button>& handle) {
-    engine::Button* button = handle.get();
-    if (!button || !button->is_pressed()) return false;
-    button->set_pressed(false);
-    return true;
-}
-
 }  // namespace
 
 std::vector<CatalogEntry> EquipmentScene::parse_catalog(const std::vector<std::string>& lines) {
@@ -203,7 +196,7 @@ UiPhase EquipmentScene::update(VxWorld* world, float /*delta*/) {
     // without one.
     bool row_pressed = false;
     for (const RowButton& row : row_buttons) {
-        if (!take_press(row.button)) continue;
+        if (!take_click(row.button)) continue;
         if (row.action == RowAction::Change) {
             selection = std::pair(row.kind, row.module_slot);
         } else {
@@ -215,12 +208,12 @@ UiPhase EquipmentScene::update(VxWorld* world, float /*delta*/) {
         break;
     }
     if (!row_pressed) {
-        if (back_button && take_press(*back_button)) {
+        if (back_button && take_click(*back_button)) {
             selection.reset();
             dirty = true;
         }
         for (const InstallButton& install : install_buttons) {
-            if (!take_press(install.button)) continue;
+            if (!take_click(install.button)) continue;
             world->install_module(active, install.kind, install.module_slot, install.entry_id);
             selection.reset();
             dirty = true;

@@ -84,11 +84,15 @@ inline engine::Button* make_named_button(const std::string& text, std::string_vi
 
 // True when the polled button of `handle` is pressed; it is released first,
 // so each click acts once. An empty or freed handle reads as not clicked.
-inline bool take_click(const std::optional<engine::Handle<engine::Button>>& handle) {
-    engine::Button* button = live(handle);
+inline bool take_click(const engine::Handle<engine::Button>& handle) {
+    engine::Button* button = handle.get();
     if (!button || !button->is_pressed()) return false;
     button->set_pressed(false);
     return true;
+}
+
+inline bool take_click(const std::optional<engine::Handle<engine::Button>>& handle) {
+    return handle && take_click(*handle);
 }
 
 }  // namespace vx

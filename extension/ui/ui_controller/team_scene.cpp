@@ -24,14 +24,6 @@ engine::Button* make_join_button(const char* text) {
     return button;
 }
 
-// Releases a polled toggle button; true when it had been pressed.
-bool take_press(const std::optional<engine::Handle<engine::Button>>& handle) {
-    engine::Button* button = live(handle);
-    if (!button || !button->is_pressed()) return false;
-    button->set_pressed(false);
-    return true;
-}
-
 }  // namespace
 
 void TeamScene::enter(engine::Node* host, VxWorld* /*world*/) {
@@ -79,8 +71,8 @@ UiPhase TeamScene::update(VxWorld* world, float /*delta*/) {
     // Both buttons are released before the one request, so a double press
     // leaves neither on; Beta, looked at last, wins.
     std::optional<std::int64_t> request;
-    if (take_press(join_alpha)) request = 1;
-    if (take_press(join_beta)) request = 2;
+    if (take_click(join_alpha)) request = 1;
+    if (take_click(join_beta)) request = 2;
     if (!world) return UiPhase::Stay;
     if (request) world->set_local_ship_team(*request);
 
