@@ -157,11 +157,7 @@ TEST_F(TradeScenarioTest, CargoStaysWithSlotZeroAcrossSwapsAndSellsBackAtCost) {
 }
 
 TEST_F(TradeScenarioTest, CargoFailures) {
-    struct Case {
-        std::vector<Beat> start;
-        std::vector<Beat> tail;
-    };
-    const std::vector<Case> cases = {
+    run_cases<vx::CargoAcrossHangarSlots>({
         {{}, {{.steps = 1}, slow(11, "dock did not settle", [this] { undo_dock(); })}},
         {{}, {{.before = [this] { set_hangar(0, ""); }, .steps = 3}, slow(13, "buy A did not land")}},
         {{}, {{.before = [this] { set_hangar(1, ""); }, .steps = 5}, slow(13, "buy B did not land")}},
@@ -186,14 +182,7 @@ TEST_F(TradeScenarioTest, CargoFailures) {
           {.steps = 1}, {.before = [this] { set_cargo(0, 6); set_funds(9500); },
                          .expect = fail("funds after sell expected 9400 got 9500")}}},
         {{}, {{.steps = 3}, {.dt = 75.0f, .expect = fail("timeout at 75.3s")}}},
-    };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(i);
-        TearDown();
-        SetUp();
-        vx::CargoAcrossHangarSlots scenario;
-        run(scenario, joined(cases[i].start, cases[i].tail));
-    }
+    });
 }
 
 // The missile run up to the first launch: torp1 bought for 500 and fitted
@@ -246,11 +235,8 @@ TEST_F(TradeScenarioTest, MissileFiredSoldUpgradedAndFiredAgainPasses) {
 }
 
 TEST_F(TradeScenarioTest, MissileFailures) {
-    struct Case {
-        std::vector<Beat> start;
-        std::vector<Beat> tail;
-    };
-    const std::vector<Case> cases = {
+    run_cases<vx::MissileUpgrade>(
+        {
         {{}, {{.steps = 1}, slow(11, "dock did not settle", [this] { undo_dock(); })}},
         {{}, {{.steps = 3}, slow(13, "buy missile failed: err='NoStock'", [this] { server_error("NoStock"); })}},
         {missile_through_first_press(*this), {slow(13, "no missile projectile spawned")}},
@@ -296,15 +282,8 @@ TEST_F(TradeScenarioTest, MissileFailures) {
            }},
           {.expect = fail("expected missile 'torp2', got 'torp1'")}}},
         {{}, {{.steps = 3}, {.dt = 90.0f, .expect = fail("timeout at 90.3s (phase 3)")}}},
-    };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(i);
-        TearDown();
-        SetUp();
-        vx::MissileUpgrade scenario;
-        run(scenario, joined(cases[i].start, cases[i].tail));
-        EXPECT_FALSE(missile_pressed());
-    }
+    },
+        [] { EXPECT_FALSE(missile_pressed()); });
 }
 
 // A sector map whose answers each test sets; set_open changes what is_open
@@ -363,43 +342,40 @@ TEST_F(SectorMapTest, OpensCountsDocksSeesFewerFlyingShipsAndCloses) {
 }
 
 TEST_F(SectorMapTest, Failures) {
-    struct Case {
-        std::function<void(SectorMapDouble&)> setup;
-        std::vector<Beat> beats;
-    };
-    const auto none = [](SectorMapDouble&) {};
-    const std::vector<Case> cases = {
-        {[](SectorMapDouble& m) { m.open = true; }, {{.expect = fail("map started open")}}},
-        {[](SectorMapDouble& m) { m.follows_set_open = false; }, {{.steps = 2}, {.dt = 0.1f, .expect = fail("map did not open")}}},
+    // A case's map answers, set once the fixture is reset.
+    const auto answers = [this](std::function<void(SectorMapDouble&)> set) { return [this, set] { set(*map); }; };
+    const std::vector<Beat> opened = {{.steps = 2}};  // closed; asked to open
+    const std::vector<Beat> docked = {{.steps = 5}};  // counted 3 flying ships; docked: phase 5
+    run_cases<vx::SectorMapCounts>({
+        {{{.expect = fail("map started open")}}, {}, answers([](SectorMapDouble& m) { m.open = true; })},
+        {opened, {{.dt = 0.1f, .expect = fail("map did not open")}},
+         answers([](SectorMapDouble& m) { m.follows_set_open = false; })},
         // An integer answer counts as closed at first and as not open later.
-        {[](SectorMapDouble& m) {
+        {opened, {{.dt = 0.1f, .expect = fail("map did not open")}}, answers([](SectorMapDouble& m) {
              m.open = std::int64_t{1};
              m.follows_set_open = false;
-         },
-         {{.steps = 2}, {.dt = 0.1f, .expect = fail("map did not open")}}},
-        {[](SectorMapDouble& m) {
+         })},
+        {opened, {{.dt = 0.1f, .expect = fail("map shows 0 stations")}}, answers([](SectorMapDouble& m) {
              m.stations = std::int64_t{0};
              m.ships = std::int64_t{0};
-         },
-         {{.steps = 2}, {.dt = 0.1f, .expect = fail("map shows 0 stations")}}},
+         })},
         // A count that is not an integer counts 0.
-        {[](SectorMapDouble& m) { m.stations = engine::Variant(engine::String("2")); },
-         {{.steps = 2}, {.dt = 0.1f, .expect = fail("map shows 0 stations")}}},
-        {[](SectorMapDouble& m) { m.ships = engine::Variant(); }, {{.steps = 2}, {.dt = 0.1f, .expect = fail("map shows 0 flying ships")}}},
-        {none, {{.steps = 3}, {.steps = 1}, slow(11, "dock did not settle", [this] { undo_dock(); })}},
-        {none, {{.steps = 5}, {.dt = 0.3f, .expect = fail("docked but flying count unchanged: 3\u21923")}}},
-        {none,
-         {{.steps = 5},
-          {.before = [this] {
+        {opened, {{.dt = 0.1f, .expect = fail("map shows 0 stations")}},
+         answers([](SectorMapDouble& m) { m.stations = engine::Variant(engine::String("2")); })},
+        {opened, {{.dt = 0.1f, .expect = fail("map shows 0 flying ships")}},
+         answers([](SectorMapDouble& m) { m.ships = engine::Variant(); })},
+        {{{.steps = 4}}, {slow(11, "dock did not settle", [this] { undo_dock(); })}},
+        {docked, {{.dt = 0.3f, .expect = fail("docked but flying count unchanged: 3\u21923")}}},
+        {docked,
+         {{.before = [this] {
                map->ships = std::int64_t{1};
                map->follows_set_open = false;
            },
            .dt = 0.3f},
           {.steps = 1},
           {.expect = fail("map did not close")}}},
-        {none,
-         {{.steps = 5},
-          {.before = [this] {
+        {docked,
+         {{.before = [this] {
                map->ships = std::int64_t{1};
                map->follows_set_open = false;
                map->open = std::int64_t{0};
@@ -407,17 +383,9 @@ TEST_F(SectorMapTest, Failures) {
            .dt = 0.3f},
           {.steps = 1},
           {.expect = fail("map did not close")}}},
-        {none, {{.steps = 3}, {.before = [this] { dock_local(); }, .expect = fail("no station")}}},
-        {none, {{.steps = 1}, {.dt = 45.0f, .expect = fail("timeout at 45.1s")}}},
-    };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(i);
-        TearDown();
-        SetUp();
-        cases[i].setup(*map);
-        vx::SectorMapCounts scenario;
-        run(scenario, cases[i].beats);
-    }
+        {{{.steps = 3}}, {{.before = [this] { dock_local(); }, .expect = fail("no station")}}},
+        {{{.steps = 1}}, {{.dt = 45.0f, .expect = fail("timeout at 45.1s")}}},
+    });
 }
 
 TEST_F(SectorMapTest, WorldOutsideTheTreeHasNoRoot) {

@@ -170,28 +170,14 @@ TEST_F(HangarScenarioTest, SwapUndockDockAndUndockFailures) {
         {.steps = 3},
         {.before = [this] { set_hangar(0, "human_scout", 9500); }, .steps = 3},
     };
-    struct Case {
-        std::vector<Beat> start;
-        std::vector<Beat> tail;
-    };
-    const std::vector<Case> cases = {
+    run_cases<vx::ShipSwapUndock>({
         {{}, {{.steps = 1}, slow(11, "dock did not settle", [this] { undo_dock(); })}},
         {through_swap, {{.steps = 1}, slow(11, "still docked after undock", [this] { undo_undock(static_cast<std::int64_t>(world->world.stations.front().id.to_packed())); })}},
         // The server swapped another hull into slot 0 before the undock.
         {through_swap,
          {slow(12, "undocked as 'human_hornet', expected 'human_scout'", [this] { set_hangar(0, "human_hornet"); })}},
-    };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(i);
-        TearDown();
-        SetUp();
-        vx::ShipSwapUndock scenario;
-        run(scenario, e2etest::joined(cases[i].start, cases[i].tail));
-    }
-    TearDown();
-    SetUp();
-    vx::ShipBuySell buy_sell;
-    run(buy_sell, {{.steps = 1}, slow(11, "dock did not settle", [this] { undo_dock(); })});
+    });
+    run_cases<vx::ShipBuySell>({{{{.steps = 1}}, {slow(11, "dock did not settle", [this] { undo_dock(); })}}});
 }
 
 TEST_F(HangarScenarioTest, TimeoutNamesTheElapsedTime) {

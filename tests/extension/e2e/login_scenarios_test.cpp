@@ -67,37 +67,30 @@ TEST_F(LoginScenarioTest, ActorWaitsRunOutWithTheirTexts) {
     const std::vector<Beat> through_dock = {{.dt = 0.5f}, {.steps = 12, .dt = 0.5f}, {.dt = 0.5f}};
     // Docked for a second and the undock asked: phase 7.
     const std::vector<Beat> through_undock = e2etest::joined(through_dock, {{.steps = 3, .dt = 0.5f}});
-    struct Case {
-        bool docked_start;
-        std::vector<Beat> beats;
+    const auto flying = [this] {
+        station = add_station(1, 10.0f, 0.0f);
+        fly_local();
     };
-    const std::vector<Case> cases = {
-        {true, {{.steps = 2, .dt = 0.5f}, e2etest::slow(11, "actor: initial undock failed", [this] { undo_undock(station); })}},
-        {false, e2etest::joined(through_dock, {e2etest::slow(11, "actor: is_docked never became true", [this] { undo_dock(); })})},
-        {false,
-         e2etest::joined(through_undock, {e2etest::slow(11, "actor: still docked after undock", [this] { undo_undock(station); })})},
+    const auto docked = [this] {
+        station = add_station(1, 10.0f, 0.0f);
+        world->set_local_player(kLocal);
+        world->dock_at(station);
+    };
+    run_cases<vx::DockCycleActor>({
+        {{{.steps = 2, .dt = 0.5f}}, {e2etest::slow(11, "actor: initial undock failed", [this] { undo_undock(station); })}, docked},
+        {through_dock, {e2etest::slow(11, "actor: is_docked never became true", [this] { undo_dock(); })}, flying},
+        {through_undock, {e2etest::slow(11, "actor: still docked after undock", [this] { undo_undock(station); })}, flying},
         // Back in space under another player id: the actor's own ship is gone
         // while the gate stays open for the new one.
-        {false, e2etest::joined(through_undock, {e2etest::slow(11, "actor: ship missing after undock", [this] {
-                                                    remove(kLocal);
-                                                    world->set_local_player(kLocal + 1);
-                                                    fly(kLocal + 1);
-                                                })})},
-    };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(i);
-        TearDown();
-        SetUp();
-        station = add_station(1, 10.0f, 0.0f);
-        if (cases[i].docked_start) {
-            world->set_local_player(kLocal);
-            world->dock_at(station);
-        } else {
-            fly_local();
-        }
-        vx::DockCycleActor actor;
-        run(actor, cases[i].beats);
-    }
+        {through_undock,
+         {e2etest::slow(11, "actor: ship missing after undock",
+                        [this] {
+                            remove(kLocal);
+                            world->set_local_player(kLocal + 1);
+                            fly(kLocal + 1);
+                        })},
+         flying},
+    });
 }
 
 TEST_F(LoginScenarioTest, ActorFlyingWithoutStationsFailsAfterItsFlight) {

@@ -98,40 +98,27 @@ TEST_F(ModuleTradeTest, EmptyFirstGunNeedsNoDisplacedGunAndExtraSlotOneGunsAreIg
 }
 
 TEST_F(ModuleTradeTest, EachLaterFailureWithItsText) {
-    struct Case {
-        const char* name;
-        std::function<std::vector<Beat>()> start;
-        std::vector<Beat> tail;
-    };
-    const auto from_start = [] { return std::vector<Beat>{}; };
-    const std::vector<Case> cases = {
-        {"dock", from_start, {{.steps = 1}, slow(11, "dock did not settle", [this] { undo_dock(); })}},
-        {"ship A", from_start, {{.before = [this] { set_hangar(0, ""); }, .steps = 3}, slow(13, "ship A did not populate")}},
-        {"ship B", from_start, {{.before = [this] { set_hangar(1, ""); }, .steps = 5}, slow(13, "ship B did not populate")}},
-        {"equip", [this] { return through_gun_purchase(); },
+    run_cases<vx::ModuleTrade>({
+        {{}, {{.steps = 1}, slow(11, "dock did not settle", [this] { undo_dock(); })}},
+        {{}, {{.before = [this] { set_hangar(0, ""); }, .steps = 3}, slow(13, "ship A did not populate")}},
+        {{}, {{.before = [this] { set_hangar(1, ""); }, .steps = 5}, slow(13, "ship B did not populate")}},
+        {through_gun_purchase(),
          {{.steps = 1},
           slow(13, "equip failed: slot0/0='laser' gun_ok=false inv_ok=false err='SlotLocked'",
                [this] { server_error("SlotLocked"); })}},
-        {"slot 1 mutated", [this] { return through_fitting(); },
+        {through_fitting(),
          {{.before = [this] { guns(1, {"mass_driver", "laser"}); },
            .expect = fail("slot 1 gun 0 mutated: 'laser' \u2192 'mass_driver'")}}},
-        {"displaced lost", [this] { return through_fitting(); },
+        {through_fitting(),
          {{.before = [this] { set_inventory("gun", {}); }, .expect = fail("displaced 'laser' gun not in inventory")}}},
-        {"unequip", [this] { return through_fitting(); },
+        {through_fitting(),
          {{.steps = 2}, slow(13, "unequip failed: slot0/0='mass_driver' gun_ok=false inv_ok=false")}},
-        {"sale stuck", [this] { return through_unfitting(); },
+        {through_unfitting(),
          {{.steps = 1}, slow(13, "sell module did not remove from inventory")}},
-        {"sale not credited", [this] { return through_unfitting(); },
+        {through_unfitting(),
          {{.steps = 1}, {.before = [this] { set_inventory("gun", {"laser"}); }, .expect = fail("sell module did not credit funds")}}},
-        {"run limit", from_start, {{.steps = 3}, {.dt = 90.0f, .expect = fail("timeout at 90.3s (phase 3)")}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        vx::ModuleTrade scenario;
-        run(scenario, joined(c.start(), c.tail));
-    }
+        {{}, {{.steps = 3}, {.dt = 90.0f, .expect = fail("timeout at 90.3s (phase 3)")}}},
+    });
 }
 
 TEST_F(ModuleTradeTest, ServerErrorTakenByTheBannerStillReachesTheTimeoutText) {
@@ -360,16 +347,10 @@ TEST_F(EquipOnUndockTest, EachFittedLoadoutMismatch) {
 }
 
 TEST_F(EquipOnUndockTest, EachWaitRunsOutWithItsText) {
-    struct Case {
-        std::function<std::vector<Beat>()> start;
-        std::vector<Beat> tail;
-    };
-    const auto from_start = [] { return std::vector<Beat>{}; };
-    const auto through_first_fire = [] {
-        return std::vector<Beat>{{.steps = 4}};
-    };
-    const std::vector<Case> cases = {
-        {from_start, {{.steps = 1}, slow(13, "undock did not complete", [this] { undo_undock(station); })}},
+    const std::vector<Beat> through_first_fire = {{.steps = 4}};
+    run_cases<vx::EquipOnUndock>(
+        {
+        {{}, {{.steps = 1}, slow(13, "undock did not complete", [this] { undo_undock(station); })}},
         {through_first_fire,
          {{.before = [this] { add_projectile(); }},
           {.before = [this] { world->world.stations.clear(); }, .expect = fail("no station for redock")}}},
@@ -382,10 +363,10 @@ TEST_F(EquipOnUndockTest, EachWaitRunsOutWithItsText) {
               set_guns_inventory({"mass_driver"});
               server_error("NotEnoughFunds");
           })}},
-        {[this] { return through_upgrades(); },
+        {through_upgrades(),
          {{.steps = 1}, slow(13, "undock after equip did not complete", [this] { undo_undock(station); })}},
-        {[this] { return through_second_press(); }, {slow(13, "no projectile spawned from equipped gun")}},
-        {[this] { return through_second_press(); },
+        {through_second_press(), {slow(13, "no projectile spawned from equipped gun")}},
+        {through_second_press(),
          {{.before =
                [this] {
                    add_projectile();
@@ -393,16 +374,9 @@ TEST_F(EquipOnUndockTest, EachWaitRunsOutWithItsText) {
                },
            .expect = fail("after fire, gun 0 is 'laser' not 'mass_driver'")}}},
         // The limit is strict: 120.0 s still runs phase 0.
-        {from_start, {{.dt = 120.0f}, {.dt = 0.5f, .expect = fail("timeout at 120.5s (phase 1)")}}},
-    };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(i);
-        TearDown();
-        SetUp();
-        vx::EquipOnUndock scenario;
-        run(scenario, joined(cases[i].start(), cases[i].tail));
-        EXPECT_FALSE(gun_pressed());
-    }
+        {{}, {{.dt = 120.0f}, {.dt = 0.5f, .expect = fail("timeout at 120.5s (phase 1)")}}},
+        },
+        [] { EXPECT_FALSE(gun_pressed()); });
 }
 
 TEST_F(EquipOnUndockTest, MaximaWithinOneInclusivePass) {
@@ -520,53 +494,32 @@ TEST_F(SpecialMineTest, StartedDockedUndocksFirst) {
 }
 
 TEST_F(SpecialMineTest, EachLaterFailureWithItsText) {
-    struct Case {
-        std::function<std::vector<Beat>()> start;
-        std::vector<Beat> tail;
-    };
-    const auto from_start = [] { return std::vector<Beat>{}; };
-    const auto through_hold = [] { return std::vector<Beat>{{.steps = 3, .dt = 0.5f}, {.steps = 5, .dt = 0.5f}}; };
-    const auto through_request = [] {
-        return std::vector<Beat>{{.steps = 3, .dt = 0.5f}, {.steps = 5, .dt = 0.5f}, {.steps = 3}};
-    };
-    const std::vector<Case> cases = {
-        {from_start,
+    const std::vector<Beat> through_hold = {{.steps = 3, .dt = 0.5f}, {.steps = 5, .dt = 0.5f}};
+    const std::vector<Beat> through_request = joined(through_hold, {{.steps = 3}});
+    run_cases<vx::SpecialMine>(
+        {
+        {{},
          {{.before = [this] { local_ship()->specials.push_back(vx::SpecialSlot{.special_id = "mine1"}); }, .steps = 2,
            .expect = fail("expected 0 specials on new ship, got 1")}}},
-        {[this] {
-             dock_local();
-             return std::vector<Beat>{{.steps = 1}};
-         },
-         {slow(13, "undock did not complete", [this] { undo_undock(station); })}},
+        {{{.steps = 1}}, {slow(13, "undock did not complete", [this] { undo_undock(station); })}, [this] { dock_local(); }},
         {through_hold, {{.steps = 1}, slow(11, "redock did not settle", [this] { undo_dock(); })}},
         {through_request, {slow(13, "buy mine failed: err='NoStock'", [this] { server_error("NoStock"); })}},
         {through_request,
          {{.before = [this] { set_inventory("special", {"mine1"}); }, .expect = fail("buy mine did not deduct funds")}}},
-        {[this] { return through_mine_purchase(); },
+        {through_mine_purchase(),
          {{.steps = 1}, slow(13, "equip mine failed: slot0='' err='SlotLocked'", [this] { server_error("SlotLocked"); })}},
-        {[this] {
-             return joined(through_mine_purchase(),
-                           {{.steps = 2},
-                            {.before = [this] {
-                                edit_slot_loadout(0, [](vx::ShipLoadout& l) { l.specials = {{"mine1", 1}}; });
-                            }},
-                            {.steps = 1}});
-         },
+        {joined(through_mine_purchase(),
+                {{.steps = 2},
+                 {.before = [this] { edit_slot_loadout(0, [](vx::ShipLoadout& l) { l.specials = {{"mine1", 1}}; }); }},
+                 {.steps = 1}}),
          {slow(13, "undock with mine did not complete", [this] { undo_undock(station); })}},
-        {[this] { return through_mine_press(); },
+        {through_mine_press(),
          {{.before = [this] { launch(0.0f); }, .expect = fail("mine activated but special slot not in cooldown")}}},
-        {[this] { return through_mine_press(); }, {slow(13, "mine did not deploy")}},
+        {through_mine_press(), {slow(13, "mine did not deploy")}},
         // The limit is strict: 90.0 s still runs phase 0.
-        {from_start, {{.dt = 90.0f}, {.dt = 0.5f, .expect = fail("timeout at 90.5s (phase 1)")}}},
-    };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(i);
-        TearDown();
-        SetUp();
-        vx::SpecialMine scenario;
-        run(scenario, joined(cases[i].start(), cases[i].tail));
-        EXPECT_FALSE(key_one_pressed());
-    }
+        {{}, {{.dt = 90.0f}, {.dt = 0.5f, .expect = fail("timeout at 90.5s (phase 1)")}}},
+        },
+        [] { EXPECT_FALSE(key_one_pressed()); });
 }
 
 TEST_F(SpecialMineTest, KeyIsHeldOverTwoSecondsAndNothingLaunches) {

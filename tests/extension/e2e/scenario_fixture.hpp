@@ -7,6 +7,8 @@
 // before each step, elapsed grows by each step's dt, and each step's outcome
 // is compared with the one expected.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +52,14 @@ inline std::vector<Beat> joined(std::vector<Beat> head, const std::vector<Beat>&
     return head;
 }
 
+// One timeline of a table of cases: `prepare` sets the world up after the
+// fixture is reset, `start` reaches the phase under test and `tail` tests it.
+struct TimelineCase {
+    std::vector<Beat> start;
+    std::vector<Beat> tail = {};
+    std::function<void()> prepare = {};
+};
+
 // Public, so the timeline builders of a test file can set the world up.
 class ScenarioTest : public worldtest::WorldTest {
   public:
@@ -59,6 +69,20 @@ class ScenarioTest : public worldtest::WorldTest {
     vx::ScenarioContext context(float dt);
     // Runs the beats in order; stops at the first outcome that ends the run.
     void run(vx::Scenario& scenario, const std::vector<Beat>& beats);
+    // Runs each case on a freshly reset fixture with a new scenario of type
+    // S, then `after_each`.
+    template <class S>
+    void run_cases(const std::vector<TimelineCase>& cases, const std::function<void()>& after_each = {}) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "case " << i);
+            TearDown();
+            SetUp();
+            if (cases[i].prepare) cases[i].prepare();
+            S scenario;
+            run(scenario, joined(cases[i].start, cases[i].tail));
+            if (after_each) after_each();
+        }
+    }
 
     // ---- world set-up ----
     std::int64_t add_station(std::uint32_t seq, float x, float y);
