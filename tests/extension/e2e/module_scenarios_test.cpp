@@ -156,31 +156,33 @@ class EquipOnUndockTest : public ScenarioTest {
         set_capacities(200.0f, 1000.0f);
         dock_local();
         station = world->docked_at();
-        vx::ShipLoadout loadout = vx::ShipLoadout::basic_for_ship(world->registry, "human_scout");
-        loadout.guns = {"laser", "laser"};
-        loadout.shield_id = "shield1";
-        loadout.capacitor_id = "capacitor1";
-        loadout.generator_id = "generator1";
         set_hangar(0, "human_scout", 10000);
-        world->apply_hangar_slot_loadout(0, loadout);
+        edit_slot_loadout(0, fit_default);
     }
-    void set_capacities(float energy, float shield) {
-        vx::CapacitorDef capacitor = world->registry.capacitor("capacitor1");
+    // The capacities of a capacitor and a shield, which make the ship's maxima.
+    void set_capacities(float energy, float shield, const std::string& capacitor_id = "capacitor1",
+                        const std::string& shield_id = "shield1") {
+        vx::CapacitorDef capacitor = world->registry.capacitor(capacitor_id);
         capacitor.capacity = energy;
         world->registry.register_capacitor(capacitor);
-        vx::ShieldDef shield_def = world->registry.shield("shield1");
+        vx::ShieldDef shield_def = world->registry.shield(shield_id);
         shield_def.capacity = shield;
         world->registry.register_shield(shield_def);
     }
-    // The hangar ship as the fittings leave it.
-    void fit_everything() {
-        edit_slot_loadout(0, [](vx::ShipLoadout& l) {
-            l.guns = {"mass_driver", "mass_driver"};
-            l.shield_id = "shield2";
-            l.capacitor_id = "capacitor2";
-            l.generator_id = "generator2";
-        });
+    static void fit_default(vx::ShipLoadout& l) {
+        l.guns = {"laser", "laser"};
+        l.shield_id = "shield1";
+        l.capacitor_id = "capacitor1";
+        l.generator_id = "generator1";
     }
+    static void fit_upgrades(vx::ShipLoadout& l) {
+        l.guns = {"mass_driver", "mass_driver"};
+        l.shield_id = "shield2";
+        l.capacitor_id = "capacitor2";
+        l.generator_id = "generator2";
+    }
+    // The hangar ship as the fittings leave it.
+    void fit_everything() { edit_slot_loadout(0, fit_upgrades); }
     // Default loadout checked and fired, redocked, both mass drivers bought
     // and fitted: phase 11.
     std::vector<Beat> through_gun_fitting() {
@@ -285,10 +287,7 @@ TEST_F(EquipOnUndockTest, EachDefaultLoadoutMismatch) {
         TearDown();
         SetUp();
         edit_slot_loadout(0, [&](vx::ShipLoadout& l) {
-            l.guns = {"laser", "laser"};
-            l.shield_id = "shield1";
-            l.capacitor_id = "capacitor1";
-            l.generator_id = "generator1";
+            fit_default(l);
             c.edit(l);
         });
         vx::EquipOnUndock scenario;
@@ -304,23 +303,13 @@ TEST_F(EquipOnUndockTest, EachFittedLoadoutMismatch) {
     const auto loadout = [this](std::function<void(vx::ShipLoadout&)> edit) {
         return [this, edit] {
             edit_slot_loadout(0, [&](vx::ShipLoadout& l) {
-                l.guns = {"mass_driver", "mass_driver"};
-                l.shield_id = "shield2";
-                l.capacitor_id = "capacitor2";
-                l.generator_id = "generator2";
+                fit_upgrades(l);
                 edit(l);
             });
         };
     };
     const auto capacities = [this](float energy, float shield) {
-        return [this, energy, shield] {
-            vx::CapacitorDef capacitor = world->registry.capacitor("capacitor2");
-            capacitor.capacity = energy;
-            world->registry.register_capacitor(capacitor);
-            vx::ShieldDef shield_def = world->registry.shield("shield2");
-            shield_def.capacity = shield;
-            world->registry.register_shield(shield_def);
-        };
+        return [this, energy, shield] { set_capacities(energy, shield, "capacitor2", "shield2"); };
     };
     const std::vector<Case> cases = {
         {loadout([](vx::ShipLoadout& l) { l.guns = {"mass_driver", "laser"}; }),
