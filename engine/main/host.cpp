@@ -76,7 +76,8 @@ String host_usage() {
            "                    default 60 for real-time frames)\n"
            "  --scene PATH      run this scene file (res://...) as the main scene\n"
            "  --capture DIR     render frames and write them to DIR as frame_000000.png, ...\n"
-           "  --capture-every N capture every Nth frame only (N >= 1; default 1)\n";
+           "  --capture-every N capture every Nth frame only (N >= 1; default 1), and the\n"
+           "                    last one when the game quits\n";
 }
 
 std::optional<HostOptions> parse_host_options(const std::vector<std::string_view>& args,
@@ -269,7 +270,12 @@ int Host::run() {
                     frame == 0 ? 0.0 : std::chrono::duration<double>(now - last).count());
                 last = now;
             }
-            if (quit) break;
+            if (quit) {
+                // A game that quits between two captured frames still
+                // leaves its final picture.
+                if (capture) capture->capture_last();
+                break;
+            }
             if (const int signal = g_stop_signal.load(); signal != 0) {
                 print("stopping on signal " + std::to_string(signal));
                 tree.quit(128 + signal);

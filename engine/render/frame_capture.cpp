@@ -20,9 +20,22 @@ FrameCapture::FrameCapture(SceneTree& tree, std::shared_ptr<FrameSink> sink, std
 FrameCapture::~FrameCapture() { tree_.set_frame_drawn_hook({}); }
 
 void FrameCapture::on_frame(SceneTree& tree, std::uint64_t frame) {
-    if (frame % every_ != 0 || !sink_ || !tree.get_root()) return;
+    last_drawn_ = frame;
+    drawn_any_ = true;
+    last_sent_ = frame % every_ == 0 && send(tree, frame);
+}
+
+void FrameCapture::capture_last() {
+    if (!drawn_any_ || last_sent_) return;
+    last_sent_ = send(tree_, last_drawn_);
+}
+
+bool FrameCapture::send(const SceneTree& tree, std::uint64_t frame) {
+    if (!sink_ || !tree.get_root()) return false;
     const Ref<Image> picture = render_viewport(*tree.get_root());
-    if (picture.is_valid() && sink_->consume_frame(*picture, frame)) ++captured_;
+    if (!picture.is_valid() || !sink_->consume_frame(*picture, frame)) return false;
+    ++captured_;
+    return true;
 }
 
 }  // namespace engine

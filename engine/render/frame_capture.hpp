@@ -26,13 +26,23 @@ class FrameCapture {
 
     std::uint64_t get_frames_captured() const { return captured_; }
 
+    // Sends the last drawn frame as well when it fell between two captured
+    // ones, so a run that ends mid-interval still leaves its final picture.
+    // Nothing when no frame was drawn or the last one was sent already.
+    void capture_last();
+
   private:
     void on_frame(SceneTree& tree, std::uint64_t frame);
+    bool send(const SceneTree& tree, std::uint64_t frame);
 
     SceneTree& tree_;
     std::shared_ptr<FrameSink> sink_;
     std::uint64_t every_;
     std::uint64_t captured_ = 0;
+    // The last frame drawn while installed, and whether it was sent.
+    std::uint64_t last_drawn_ = 0;
+    bool drawn_any_ = false;
+    bool last_sent_ = false;
 };
 
 }  // namespace engine
