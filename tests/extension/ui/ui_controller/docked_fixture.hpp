@@ -15,17 +15,14 @@
 #include "engine/scene/control.hpp"
 #include "extension/world/world.hpp"
 #include "support/world/world_fixture.hpp"
+#include "tests/extension/ui/ui_controller/screen_fixture.hpp"
 
 namespace dockedtest {
 
-class DockedTest : public worldtest::WorldTest {
+class DockedTest : public uitest::ScreenTest<engine::Control> {
   protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        mount_game();
-        world = add_autoload<vx::VxWorld>("World");
-        host = add_autoload<engine::Control>("Host");
-        frame();
+        ScreenTest::SetUp();
         world->set_local_player(100001);
         world->docked_station_id = 0;
         out->clear();
@@ -46,8 +43,6 @@ class DockedTest : public worldtest::WorldTest {
     static constexpr std::size_t kTradeBuyKind = 15;
     static constexpr std::size_t kTradeSellKind = 16;
 
-    vx::VxWorld* world = nullptr;
-    engine::Control* host = nullptr;
 };
 
 // Every descendant of `from` of class T, in tree order.

@@ -13,20 +13,17 @@
 #include "extension/ui/ui_controller/main_menu_scene.hpp"
 #include "extension/world/world.hpp"
 #include "support/world/world_fixture.hpp"
+#include "tests/extension/ui/ui_controller/screen_fixture.hpp"
 
 namespace uitest {
 namespace {
 
 using ::testing::ElementsAre;
 
-class MainMenuSceneTest : public worldtest::WorldTest {
+class MainMenuSceneTest : public ScreenTest<> {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        mount_game();
-        world = add_autoload<vx::VxWorld>("World");
-        host = add_autoload<engine::Node>("Host");
-        frame();
+        ScreenTest::SetUp();
     }
 
     // Every label text under the menu that reads `text`.
@@ -40,8 +37,6 @@ protected:
         return n;
     }
 
-    vx::VxWorld* world = nullptr;
-    engine::Node* host = nullptr;
 };
 
 TEST_F(MainMenuSceneTest, EnterResetsTheAccountStateAndBuildsTheMenuWithItsHandler) {

@@ -14,18 +14,15 @@
 #include "extension/ui/zone_selection.hpp"
 #include "extension/world/world.hpp"
 #include "support/world/world_fixture.hpp"
+#include "tests/extension/ui/ui_controller/screen_fixture.hpp"
 
 namespace uitest {
 namespace {
 
-class MainMenuZoneListTest : public worldtest::WorldTest {
+class MainMenuZoneListTest : public ScreenTest<> {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        mount_game();
-        world = add_autoload<vx::VxWorld>("World");
-        host = add_autoload<engine::Node>("Host");
-        frame();
+        ScreenTest::SetUp();
         scene.enter(host, world);
         menu = host->get_node_as<vx::VxMainMenu>(engine::NodePath("MainMenuLayer/MainMenu"));
         if (!menu) {
@@ -61,8 +58,6 @@ protected:
         return entry;
     }
 
-    vx::VxWorld* world = nullptr;
-    engine::Node* host = nullptr;
     vx::VxMainMenu* menu = nullptr;
     vx::MainMenuScene scene{{}};
 };

@@ -17,6 +17,7 @@
 #include "extension/ui/ui_controller/undocked_scene.hpp"
 #include "extension/world/world.hpp"
 #include "support/world/world_fixture.hpp"
+#include "tests/extension/ui/ui_controller/screen_fixture.hpp"
 
 namespace uitest {
 namespace {
@@ -26,14 +27,10 @@ using ::testing::UnorderedElementsAre;
 
 constexpr std::int64_t kMe = 100001;
 
-class UndockedSceneTest : public worldtest::WorldTest {
+class UndockedSceneTest : public ScreenTest<> {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        mount_game();
-        world = add_autoload<vx::VxWorld>("World");
-        host = add_autoload<engine::Node>("Host");
-        frame();
+        ScreenTest::SetUp();
         world->set_local_player(kMe);
         world->add_ship(kMe, "ME", 10.0f, 20.0f, 1, "human_hornet", 0.0f);
         world->upsert_player_entry(kMe, "ME", 1, 7, 3, "");
@@ -47,8 +44,6 @@ protected:
         return scene.hud() ? scene.hud()->get_node_as<T>(engine::NodePath(path)) : nullptr;
     }
 
-    vx::VxWorld* world = nullptr;
-    engine::Node* host = nullptr;
     vx::UndockedScene scene;
 };
 
