@@ -27,8 +27,7 @@
 #include "engine/scene/control.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/window.hpp"
-#include "extension/core_abort_hook.hpp"
-#include "extension/register_types.hpp"
+#include "game_bench_tree.hpp"
 #include "extension/ui/ui_controller/cargo_scene.hpp"
 #include "extension/ui/ui_controller/docked_scene.hpp"
 #include "extension/ui/ui_controller/equipment_scene.hpp"
@@ -37,35 +36,16 @@
 
 namespace {
 
-std::filesystem::path game_dir() {
-    const char* source = std::getenv("VX_SOURCE_DIR");
-    return std::filesystem::path(source ? source : VX_BENCH_SOURCE_DIR) / "game";
-}
-
-void register_once() {
-    static const bool registered = [] {
-        vx::register_extension_classes();
-        vx::install_core_abort_hook();
-        return true;
-    }();
-    (void)registered;
-}
-
 // A started tree with a docked world holding one ship with modules and
 // cargo, and a host node for the screens.
 struct DockedBench {
     engine::OutputCapture out;
-    std::unique_ptr<engine::SceneTree> tree;
+    vx::bench::GameBenchTree game;
+    engine::SceneTree* tree = game.tree.get();
     vx::VxWorld* world = nullptr;
     engine::Control* host = nullptr;
 
     DockedBench() {
-        register_once();
-        engine::Time::get_singleton()->use_manual_clock(0);
-        engine::Engine::get_singleton()->reset_frame_state();
-        engine::ProjectSettings::get_singleton()->set_resource_path(game_dir().string());
-        tree = std::make_unique<engine::SceneTree>();
-        tree->initialize();
         world = engine::make_object<vx::VxWorld>();
         world->set_name("World");
         tree->get_root()->add_child(world);

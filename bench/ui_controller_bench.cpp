@@ -24,26 +24,11 @@
 #include "engine/scene/node.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/window.hpp"
-#include "extension/core_abort_hook.hpp"
-#include "extension/register_types.hpp"
+#include "game_bench_tree.hpp"
 #include "extension/ui/ui_controller/undocked_scene.hpp"
 #include "extension/world/world.hpp"
 
 namespace {
-
-std::filesystem::path game_dir() {
-    const char* source = std::getenv("VX_SOURCE_DIR");
-    return std::filesystem::path(source ? source : VX_BENCH_SOURCE_DIR) / "game";
-}
-
-void register_once() {
-    static const bool registered = [] {
-        vx::register_extension_classes();
-        vx::install_core_abort_hook();
-        return true;
-    }();
-    (void)registered;
-}
 
 constexpr std::int64_t kMe = 100001;
 
@@ -51,18 +36,13 @@ constexpr std::int64_t kMe = 100001;
 // registry entries, and the flight phase entered under a host node.
 struct FlightBench {
     engine::OutputCapture out;
-    std::unique_ptr<engine::SceneTree> tree;
+    vx::bench::GameBenchTree game;
+    engine::SceneTree* tree = game.tree.get();
     vx::VxWorld* world = nullptr;
     engine::Node* host = nullptr;
     vx::UndockedScene scene;
 
     explicit FlightBench(int players) {
-        register_once();
-        engine::Time::get_singleton()->use_manual_clock(0);
-        engine::Engine::get_singleton()->reset_frame_state();
-        engine::ProjectSettings::get_singleton()->set_resource_path(game_dir().string());
-        tree = std::make_unique<engine::SceneTree>();
-        tree->initialize();
         world = engine::make_object<vx::VxWorld>();
         world->set_name("World");
         tree->get_root()->add_child(world);
