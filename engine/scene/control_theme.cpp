@@ -42,10 +42,12 @@ const Variant* Control::find_theme_item(ThemeDataType kind, const StringName& na
         if (const Variant* item = theme_overrides_.find(kind, name)) return item;
     }
     const Theme& theme = *get_default_theme();
-    for (const StringName& type : theme_type_chain(theme_type.empty() ? own : theme_type)) {
-        if (const Variant* item = theme.find_item(kind, name, type)) return item;
-    }
-    return nullptr;
+    const Variant* found = nullptr;
+    visit_theme_type_chain(theme_type.empty() ? own : theme_type, [&](const StringName& type) {
+        found = theme.find_item(kind, name, type);
+        return found != nullptr;
+    });
+    return found;
 }
 
 std::optional<bool> Control::_set(const StringName& property, const Variant& value) {

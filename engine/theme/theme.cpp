@@ -138,14 +138,11 @@ void Theme::set_default_font_size(std::int64_t size) {
 }
 
 std::vector<StringName> theme_type_chain(const StringName& theme_type) {
-    std::vector<StringName> chain{theme_type};
-    if (!ClassDB::class_exists(theme_type)) return chain;
-    // Bounded by the class depth; the guard only protects against a cycle
-    // that the registry itself would never build.
-    for (StringName base = ClassDB::get_parent_class(theme_type);
-         !base.empty() && chain.size() < 64; base = ClassDB::get_parent_class(base)) {
-        chain.push_back(base);
-    }
+    std::vector<StringName> chain;
+    visit_theme_type_chain(theme_type, [&chain](const StringName& type) {
+        chain.push_back(type);
+        return false;
+    });
     return chain;
 }
 

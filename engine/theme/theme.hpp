@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/image/texture_2d.hpp"
+#include "engine/object/class_db.hpp"
 #include "engine/object/ref.hpp"
 #include "engine/resource/resource.hpp"
 #include "engine/text/font.hpp"
@@ -92,5 +94,22 @@ class Theme : public Resource {
 // The theme types an item of `theme_type` is looked up under, nearest first:
 // the type itself, then its registered base classes.
 std::vector<StringName> theme_type_chain(const StringName& theme_type);
+
+// Calls `visit` with each type of `theme_type_chain`, nearest first, until
+// it returns true; true when one did. Most items are found on the first
+// type or two, so a lookup seldom walks the whole class chain.
+template <class Visit>
+bool visit_theme_type_chain(const StringName& theme_type, Visit&& visit) {
+    if (visit(theme_type)) return true;
+    if (!ClassDB::class_exists(theme_type)) return false;
+    // Bounded by the class depth; the guard only protects against a cycle
+    // that the registry itself would never build.
+    std::size_t depth = 1;
+    for (StringName base = ClassDB::get_parent_class(theme_type); !base.empty() && depth < 64;
+         base = ClassDB::get_parent_class(base), ++depth) {
+        if (visit(base)) return true;
+    }
+    return false;
+}
 
 }  // namespace engine
