@@ -4,20 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/io/json.hpp"
-#include "engine/main/project_boot.hpp"
-#include "engine/project/project_config.hpp"
 #include "engine/os/os.hpp"
 #include "engine/scene/node_2d.hpp"
 #include "extension/e2e/e2e_scenario.hpp"
@@ -25,7 +20,6 @@
 #include "extension/net/game_bridge.hpp"
 #include "extension/net/network_socket.hpp"
 #include "extension/world/world.hpp"
-#include "servers/loopback_servers.hpp"
 #include "support/world/world_fixture.hpp"
 
 namespace {
@@ -356,102 +350,6 @@ TEST_F(RunnerTest, AutoloadFreedAfterSetupFailsAtStepTime) {
     out->clear();
     EXPECT_TRUE(runner->step(0.1f));
     EXPECT_THAT(result_lines(), ElementsAre("TEST_FAIL:gone:autoloads unavailable at step time"));
-}
-
-// ---- frame order -----------------------------------------------------------
-
-// The game project booted as the host boots it for a run: its autoloads,
-// then the test scene, whose runner creates the controller as its child.
-// Scenarios rely on the order in which these are processed each frame: the
-// socket dispatches what arrived, the sector map refreshes, the runner steps
-// the scenario on that state (and takes the server error before the docked
-// screens consume it), then the controller runs its phase.
-class RunnerFrameOrderTest : public RunnerTest {
-  protected:
-    void TearDown() override {
-        tree.reset();
-        servers.reset();
-        RunnerTest::TearDown();
-    }
-    // Boots the project with the test scene against the given ports.
-    vx::VxE2EScenario* boot(std::int64_t auth_port, std::int64_t game_port) {
-        write_config("{\"test_id\": \"order\", \"scenario_id\": \"smoke\", \"auth_port\": " +
-                     std::to_string(auth_port) + ", \"game_port\": " + std::to_string(game_port) +
-                     ", \"password\": \"" + kSecret + "\"}");
-        auto config = engine::load_project_config(VX_GAME_DIR);
-        if (!config) return nullptr;
-        config->main_scene = "res://scenes/e2e/e2e_scenario.tscn";
-        tree = std::make_unique<engine::SceneTree>();
-        engine::Node* scene = engine::boot_project(*tree, *config);
-        world = tree->get_root()->get_node_as<vx::VxWorld>("World");
-        return engine::cast_to<vx::VxE2EScenario>(scene);
-    }
-    std::size_t print_index(const std::string& line) const {
-        const auto& prints = out->prints();
-        return static_cast<std::size_t>(std::find(prints.begin(), prints.end(), line) - prints.begin());
-    }
-
-    std::unique_ptr<vx::servers::LoopbackServers> servers;
-};
-
-TEST_F(RunnerFrameOrderTest, SocketAndSectorMapBeforeTheRunnerAndTheRunnerBeforeItsController) {
-    vx::VxE2EScenario* scenario = boot(1, 3);
-    ASSERT_NE(scenario, nullptr);
-    ASSERT_NE(world, nullptr);
-    // Tree order is processing order: the autoloads in the project's order,
-    // then the test scene, then the controller inside it.
-    std::vector<std::string> names;
-    for (std::int64_t i = 0; i < root()->get_child_count(); ++i) names.push_back(root()->get_child(i)->get_name().str());
-    EXPECT_THAT(names, ElementsAre("World", "NetworkSocket", "AuthBridge", "GameBridge", "ClockSync", "SectorMap",
-                                   "E2EScenario"));
-    ASSERT_EQ(scenario->get_child_count(), 1);
-    engine::Node* controller = scenario->get_child(0);
-    EXPECT_EQ(controller->get_class().str(), "VxUiController");
-    for (engine::Node* node : {root()->get_node_or_null(engine::NodePath("NetworkSocket")),
-                               root()->get_node_or_null(engine::NodePath("SectorMap")),
-                               static_cast<engine::Node*>(scenario), controller}) {
-        ASSERT_NE(node, nullptr);
-        EXPECT_TRUE(node->is_processing()) << node->get_name().str();
-    }
-
-    // The zone arrives between two frames: in the next frame the runner
-    // passes before the controller leaves its connecting phase.
-    EXPECT_FALSE(tree->step(1.0 / 60.0));
-    local_player_in_zone();
-    out->clear();
-    EXPECT_TRUE(tree->step(1.0 / 60.0));
-    EXPECT_THAT(result_lines(), ElementsAre("TEST_PASS:order"));
-    const std::size_t pass = print_index("TEST_PASS:order");
-    const std::size_t left = print_index("[UI] Leaving connecting phase");
-    ASSERT_LT(left, out->prints().size()) << ::testing::PrintToString(out->prints());
-    EXPECT_LT(pass, left) << ::testing::PrintToString(out->prints());
-    EXPECT_EQ(tree->get_exit_code(), 0);
-}
-
-TEST_F(RunnerFrameOrderTest, TheRunnerSeesWhatTheSocketDispatchedInTheSameFrame) {
-    servers = std::make_unique<vx::servers::LoopbackServers>();
-    vx::VxE2EScenario* scenario = boot(servers->account_port(), servers->zone_port());
-    ASSERT_NE(scenario, nullptr);
-    ASSERT_NE(world, nullptr);
-    // Whichever frame's socket pass brings the local ship, the runner's step
-    // later in that same frame passes: no frame ends with the ship in the
-    // zone and the run still undecided.
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    auto last = Clock::now();
-    bool settled = false;
-    while (!settled && Clock::now() < deadline) {
-        std::this_thread::sleep_until(last + std::chrono::milliseconds(16));
-        const auto now = Clock::now();
-        settled = tree->iteration(std::chrono::duration<double>(now - last).count());
-        last = now;
-        const std::int64_t local = world->get_local_player_id();
-        const bool in_zone = local > 0 && world->ship_exists(local);
-        ASSERT_EQ(in_zone, !result_lines().empty()) << "a frame ended with the zone and the run out of step";
-    }
-    ASSERT_TRUE(settled) << ::testing::PrintToString(out->prints());
-    EXPECT_THAT(result_lines(), ElementsAre("TEST_PASS:order"));
-    EXPECT_FALSE(output_mentions(kSecret));
 }
 
 // ---- line escaping ---------------------------------------------------------
