@@ -160,7 +160,12 @@ void ServerSession::send_version_reply() {
             } else if constexpr (std::is_same_v<Mode, version_reply::Silent>) {
                 // Nothing: the client waits for a reply that never comes.
             } else if constexpr (std::is_same_v<Mode, version_reply::Held>) {
-                version_held_ = true;
+                // Released before the request came: the reply goes at once.
+                if (version_released_) {
+                    send({0, 1});
+                } else {
+                    version_held_ = true;
+                }
             } else if constexpr (std::is_same_v<Mode, version_reply::WithFrame>) {
                 std::vector<std::uint8_t> bytes{0, 1};
                 const auto header = encode_frame_header(static_cast<std::uint32_t>(mode.payload.size()));
@@ -173,7 +178,12 @@ void ServerSession::send_version_reply() {
 }
 
 void ServerSession::release_version() {
-    if (!version_held_ || ended_) return;
+    if (ended_) return;
+    // A test may release the reply as soon as the connection is accepted,
+    // before the client's version request has been read; the release then
+    // waits for the request instead of being lost.
+    version_released_ = true;
+    if (!version_held_) return;
     version_held_ = false;
     send({0, 1});
     wake_.cancel();

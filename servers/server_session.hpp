@@ -60,7 +60,8 @@ public:
     void reset();
     // Stops reading frames; the client's bytes stay in the socket.
     void stop_reading() { reading_stopped_ = true; }
-    // Sends the held version reply.
+    // Sends the held version reply, or lets it go as soon as the request
+    // arrives when that has not happened yet.
     void release_version();
     // Ends the session at once with this reason.
     void end(SessionEnd reason, std::string detail = {});
@@ -90,6 +91,7 @@ private:
     bool writing_ = false;
     std::optional<SessionEnd> close_when_written_;
     bool version_held_ = false;
+    bool version_released_ = false;
     bool reading_stopped_ = false;
     bool ended_ = false;
     // Never expires: the reader waits on it while the version is held or

@@ -1,9 +1,16 @@
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <asio/connect.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
 #include <gtest/gtest.h>
 
 #include "extension/net/transport/frame_format.hpp"
@@ -145,6 +152,34 @@ TEST(TransportModes, SilentServerNeverAnswersTheVersion) {
     client.start_game(servers.zone_addr());
     EXPECT_FALSE(client.next_status(200ms).has_value());
     EXPECT_EQ(servers.zone().log().open_count(), 1u);
+}
+
+// A test may let the held reply go as soon as the connection is accepted,
+// before the client's version request is read: the reply then follows the
+// request instead of the release being lost.
+TEST(TransportModes, AReleaseBeforeTheVersionRequestIsKept) {
+    LoopbackOptions options;
+    options.profile.next_zone_versions.push_back(vr::Held{});
+    LoopbackServers servers(std::move(options));
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    socket.connect({asio::ip::make_address("127.0.0.1"), servers.zone_port()});
+    ASSERT_TRUE(servers.zone().log().wait_accepted(1, test::kWait));
+    const SessionId id = servers.zone().log().sessions()[0].id;
+    servers.zone().release_version(id);
+    // The release has run on the server thread before the request goes.
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(servers.zone().log().session(id)->client_version.has_value());
+
+    const std::array<std::uint8_t, 2> request{0, 1};
+    asio::write(socket, asio::buffer(request));
+    // Ready only once the reply has gone; the read below then cannot block.
+    ASSERT_TRUE(servers.zone().log().wait([id](const auto&, const auto& sessions) {
+        return !sessions.empty() && sessions[0].id == id && sessions[0].ready;
+    }, test::kWait));
+    std::array<std::uint8_t, 2> reply{};
+    asio::read(socket, asio::buffer(reply));
+    EXPECT_EQ(reply, request);
 }
 
 TEST(TransportModes, EveryMessageOfBothDirectionsEncodes) {
