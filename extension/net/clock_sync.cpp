@@ -9,6 +9,7 @@
 #include "engine/scene/window.hpp"
 #include "engine/variant/variant.hpp"
 #include "extension/net/game_bridge.hpp"
+#include "extension/root_child.hpp"
 
 namespace vx {
 
@@ -27,11 +28,7 @@ void VxClockSync::_process(double delta) {
     countdown_ = kRequestInterval;
     const std::uint64_t now = now_ms();
 
-    engine::SceneTree* tree = get_tree();
-    if (!tree) return;
-    engine::Window* root = tree->get_root();
-    if (!root) return;
-    auto* bridge = root->get_node_as<VxGameBridge>("GameBridge");
+    auto* bridge = root_child<VxGameBridge>(*this, "GameBridge");
     if (!bridge) return;
     engine::borrow_mut(*bridge)->send(ClientMsg::TimeSyncRequest{now});
 }

@@ -25,6 +25,7 @@
 #include "extension/net/game_bridge.hpp"
 #include "extension/net/transport/channel.hpp"
 #include "extension/net/transport/debug_log.hpp"
+#include "extension/root_child.hpp"
 #include "extension/world/world.hpp"
 
 namespace vx {
@@ -155,9 +156,7 @@ void VxNetworkSocket::_process(double delta) {
 }
 
 void VxNetworkSocket::fold_bridge_counters() {
-    engine::SceneTree* tree = get_tree();
-    engine::Window* root = tree ? tree->get_root() : nullptr;
-    auto* bridge = root ? root->get_node_as<VxGameBridge>("GameBridge") : nullptr;
+    auto* bridge = root_child<VxGameBridge>(*this, "GameBridge");
     if (!bridge) return;
     const GameBridgeCounters counters = engine::borrow_mut(*bridge)->take_counters();
     window_.count_transmitted(counters.sent_bytes, counters.sent_messages);
@@ -261,10 +260,9 @@ void VxNetworkSocket::handle_command(WorldCommand&& command) {
     }
     if (auto* login = std::get_if<WorldCommand::ZoneLogin>(&command.value)) {
         // Without the bridge the token is lost: nothing else sends a zone log-in.
-        engine::SceneTree* tree = get_tree();
-        engine::Window* root = tree ? tree->get_root() : nullptr;
-        auto* bridge = root ? root->get_node_as<VxGameBridge>("GameBridge") : nullptr;
-        if (bridge) engine::borrow_mut(*bridge)->send_zone_login(login->token);
+        if (auto* bridge = root_child<VxGameBridge>(*this, "GameBridge")) {
+            engine::borrow_mut(*bridge)->send_zone_login(login->token);
+        }
         return;
     }
     send_client_msg(client_msg_of(std::move(command.value)));

@@ -21,6 +21,7 @@
 #include "extension/net/transport/channel.hpp"
 #include "extension/net/transport/connection_tasks.hpp"
 #include "extension/net/transport/debug_log.hpp"
+#include "extension/root_child.hpp"
 #include "extension/world/world.hpp"
 
 namespace vx {
@@ -34,11 +35,6 @@ std::string address_text(const engine::String& host, std::int64_t port) { return
 
 // TLS runs exactly on even ports, judged on the whole value (-2 is even).
 bool uses_tls(std::int64_t port) { return (port & 1) == 0; }
-
-engine::Window* tree_root(const engine::Node& node) {
-    engine::SceneTree* tree = node.get_tree();
-    return tree ? tree->get_root() : nullptr;
-}
 
 }  // namespace
 
@@ -78,8 +74,7 @@ void VxNetworkSocket::connect_auth(const engine::String& host, std::int64_t port
     wire_bridge<VxAuthBridge>("AuthBridge", std::move(out_tx));
 
     if (!world_.get()) {
-        engine::Window* root = tree_root(*this);
-        if (auto* world = root ? root->get_node_as<VxWorld>("World") : nullptr) world_ = world;
+        if (auto* world = root_child<VxWorld>(*this, "World")) world_ = world;
     }
 
     const std::uint64_t generation = ++auth_generation_;
@@ -121,8 +116,7 @@ void VxNetworkSocket::disconnect_game() {
     game_tx_.reset();
     // Closes the receiver: what the server sent and was not taken is gone.
     game_rx_.reset();
-    engine::Window* root = tree_root(*this);
-    if (auto* bridge = root ? root->get_node_as<VxGameBridge>("GameBridge") : nullptr) {
+    if (auto* bridge = root_child<VxGameBridge>(*this, "GameBridge")) {
         engine::borrow_mut(*bridge)->clear_sender();
     }
 }

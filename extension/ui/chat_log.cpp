@@ -13,6 +13,7 @@
 #include "engine/scene/window.hpp"
 #include "engine/variant/callable.hpp"
 #include "extension/net/game_bridge.hpp"
+#include "extension/root_child.hpp"
 #include "extension/ui/bbcode_escape.hpp"
 #include "extension/ui/chat_command.hpp"
 #include "extension/ui/ui_lookup.hpp"
@@ -25,13 +26,6 @@ namespace {
 const engine::Color kRed(1.0f, 0.0f, 0.0f, 1.0f);
 const engine::Color kMagenta(1.0f, 0.0f, 1.0f, 1.0f);
 constexpr const char* kHost = "HOST";
-
-// A node directly under the root of `node`'s tree; null outside a tree.
-engine::Node* root_child(const engine::Node& node, const char* name) {
-    engine::SceneTree* tree = node.get_tree();
-    if (!tree || !tree->get_root()) return nullptr;
-    return tree->get_root()->get_node_or_null(name);
-}
 
 // Blocks a control's signals for one scope, so that the input's own
 // editing signal cannot call back into the panel meanwhile.
@@ -130,7 +124,7 @@ void VxChatLog::_on_send_chat(const engine::String& text) {
     }
     const ChatCommand command = ChatCommand::parse(line);
     const auto bridge = [this]() -> VxGameBridge* {
-        return cast_to<VxGameBridge>(root_child(*this, "GameBridge"));
+        return root_child<VxGameBridge>(*this, "GameBridge");
     };
     std::visit(
         [&](const auto& c) {
@@ -143,7 +137,7 @@ void VxChatLog::_on_send_chat(const engine::String& text) {
                 if (VxGameBridge* b = bridge()) engine::borrow_mut(*b)->send_chat_squad(c.text);
             } else if constexpr (std::is_same_v<C, ChatCommand::Whisper>) {
                 std::int64_t id = -1;
-                if (const auto* world = cast_to<VxWorld>(root_child(*this, "World"))) {
+                if (const auto* world = root_child<VxWorld>(*this, "World")) {
                     id = engine::borrow(*world)->player_id_by_name(c.name);
                 }  // the world's borrow ends here, before the bridge's
                 if (id >= 0) {

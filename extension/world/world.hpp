@@ -29,6 +29,7 @@
 #include "engine/variant/packed_arrays.hpp"
 #include "engine/variant/string.hpp"
 #include "engine/variant/variant.hpp"
+#include "extension/root_child.hpp"
 #include "extension/world/chat_line.hpp"
 #include "extension/world/hangar_result.hpp"
 #include "extension/world/local_control.hpp"
@@ -539,9 +540,7 @@ class VxWorld : public engine::Node {
     // child or another class).
     template <class T>
     T* root_child(const char* name) const {
-        engine::SceneTree* tree = get_tree();
-        engine::Node* root = tree ? tree->get_root() : nullptr;
-        return root ? root->get_node_as<T>(engine::NodePath(name)) : nullptr;
+        return vx::root_child<T>(*this, name);
     }
 
     // The local ship (the ship under the local player id), or nullptr.

@@ -11,6 +11,7 @@
 #include "engine/variant/array.hpp"
 #include "engine/variant/callable.hpp"
 #include "extension/net/network_socket.hpp"
+#include "extension/root_child.hpp"
 #include "extension/ui/ui_controller/screen_nodes.hpp"
 #include "extension/world/world.hpp"
 
@@ -19,11 +20,7 @@ namespace {
 
 constexpr const char* kMenuScenePath = "res://scenes/ui/main_menu.tscn";
 
-VxNetworkSocket* root_socket(const engine::Node& from) {
-    engine::SceneTree* tree = from.get_tree();
-    engine::Node* root = tree ? tree->get_root() : nullptr;
-    return root ? root->get_node_as<VxNetworkSocket>(engine::NodePath("NetworkSocket")) : nullptr;
-}
+VxNetworkSocket* root_socket(const engine::Node& from) { return root_child<VxNetworkSocket>(from, "NetworkSocket"); }
 
 // The menu scene's root as a VxMainMenu; a scene that does not load, does
 // not instance or has another root is reported alike (a broken install).

@@ -8,26 +8,20 @@
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/window.hpp"
 #include "extension/net/auth_bridge.hpp"
+#include "extension/root_child.hpp"
 #include "extension/world/signup_email.hpp"
 #include "extension/world/world.hpp"
 
 namespace vx {
 namespace {
 
-template <class T>
-T* root_child_of(const engine::Node& node, const char* name) {
-    engine::SceneTree* tree = node.get_tree();
-    engine::Node* root = tree ? tree->get_root() : nullptr;
-    return root ? root->get_node_as<T>(engine::NodePath(name)) : nullptr;
-}
-
 }  // namespace
 
 std::string make_guest_name() { return fmt::format("GUEST{}", engine::randi_range(10000, 99999)); }
 
-VxAuthBridge* MenuSignalHandler::auth_bridge() const { return root_child_of<VxAuthBridge>(*this, "AuthBridge"); }
+VxAuthBridge* MenuSignalHandler::auth_bridge() const { return root_child<VxAuthBridge>(*this, "AuthBridge"); }
 
-VxWorld* MenuSignalHandler::world() const { return root_child_of<VxWorld>(*this, "World"); }
+VxWorld* MenuSignalHandler::world() const { return root_child<VxWorld>(*this, "World"); }
 
 void MenuSignalHandler::store_credentials(const engine::String& username, const engine::String& password,
                                           bool auto_login) {

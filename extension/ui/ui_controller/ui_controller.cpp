@@ -11,6 +11,7 @@
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/window.hpp"
 #include "extension/net/network_socket.hpp"
+#include "extension/root_child.hpp"
 #include "extension/ui/ui_controller/connecting_scene.hpp"
 #include "extension/ui/ui_controller/docked_scene.hpp"
 #include "extension/ui/ui_controller/main_menu_scene.hpp"
@@ -38,13 +39,6 @@ constexpr ChannelRow kChannels[] = {
     {"Private", {{1.0f, 0.0f, 1.0f, 1.0f}, false}},
     {"Staff", {{1.0f, 1.0f, 0.0f, 1.0f}, true}},
 };
-
-template <class T>
-T* root_child(const engine::Node& node, const char* name) {
-    engine::SceneTree* tree = node.get_tree();
-    engine::Node* root = tree ? tree->get_root() : nullptr;
-    return root ? root->get_node_as<T>(engine::NodePath(name)) : nullptr;
-}
 
 }  // namespace
 

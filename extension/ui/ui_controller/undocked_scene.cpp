@@ -17,6 +17,7 @@
 #include "engine/variant/dictionary.hpp"
 #include "extension/net/clock_sync.hpp"
 #include "extension/net/network_socket.hpp"
+#include "extension/root_child.hpp"
 #include "extension/ui/ui_controller/screen_nodes.hpp"
 #include "extension/world/world.hpp"
 
@@ -44,13 +45,6 @@ template <class T>
 std::optional<engine::Handle<T>> find_handle(const engine::Node& from, const char* path) {
     if (T* node = from.get_node_as<T>(engine::NodePath(path))) return engine::Handle<T>(node);
     return std::nullopt;
-}
-
-template <class T>
-T* root_child(const engine::Node& node, const char* name) {
-    engine::SceneTree* tree = node.get_tree();
-    engine::Node* root = tree ? tree->get_root() : nullptr;
-    return root ? root->get_node_as<T>(engine::NodePath(name)) : nullptr;
 }
 
 engine::PanelContainer* make_section(engine::Color background) {
