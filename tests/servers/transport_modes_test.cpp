@@ -159,7 +159,7 @@ TEST(TransportModes, SilentServerNeverAnswersTheVersion) {
 // request instead of the release being lost.
 TEST(TransportModes, AReleaseBeforeTheVersionRequestIsKept) {
     LoopbackOptions options;
-    options.profile.next_zone_versions.push_back(vr::Held{});
+    options.profile.next_zone_versions = {vr::Held{}};
     LoopbackServers servers(std::move(options));
     asio::io_context io;
     asio::ip::tcp::socket socket(io);
