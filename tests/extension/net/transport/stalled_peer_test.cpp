@@ -29,12 +29,14 @@ TEST(StalledPeer, DroppingTheLastSenderEndsAConnectionWithAWritePending) {
         while (!release.load()) std::this_thread::sleep_for(5ms);
     });
     TaskHarness task;
-    task.start_game(server.addr());
-    ASSERT_EQ(task.next_status(), SocketStatus{SocketStatus::GameConnected{}});
-
-    // Far more than the socket buffers hold; copies share one payload.
+    // Far more than the socket buffers hold; copies share one payload. All
+    // of it is queued before the start, so the writer takes it as one batch:
+    // queued later, a busy machine could let the writer flush the first
+    // frame alone before the rest arrived.
     const FrameBuffer chunk(std::vector<std::uint8_t>(1 << 20, 0x5A));
     for (int i = 0; i < 64; ++i) task.outbound().send(chunk);
+    task.start_game(server.addr());
+    ASSERT_EQ(task.next_status(), SocketStatus{SocketStatus::GameConnected{}});
     // Let the writer fill the buffers and stall.
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(task.stats().take_flushes(), 0u) << "the peer was expected to stop the first batch";
