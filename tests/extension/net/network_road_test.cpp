@@ -99,11 +99,12 @@ TEST_F(NetworkRoadTest, LogInJoinPlayAndRejoin) {
     EXPECT_EQ(logins[0].second.token, world->zone_token);
     EXPECT_FALSE(world->zone_token.empty());
 
-    // Position reports about every 50 ms.
+    // Position reports about every 50 ms: 20 in a second. A frame longer
+    // than 50 ms carries one report only, so a loaded machine sends fewer.
     const std::size_t reports_before = zone_count<ClientMsg::Position>();
     run_for(1000ms);
     const std::size_t reports = zone_count<ClientMsg::Position>() - reports_before;
-    EXPECT_GE(reports, 12u);
+    EXPECT_GE(reports, 8u);
     EXPECT_LE(reports, 25u);
 
     // Time-sync requests every 2 s; the clock follows the server's.

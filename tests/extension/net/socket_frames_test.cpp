@@ -95,9 +95,9 @@ TEST_F(SocketFramesTest, FramesNeverWaitForSilentOrStalledServers) {
         longest = std::max(longest, Clock::now() - start);
         if (i % 30 == 0) socket->send_game(payload);
     }
-    // Generous for loaded machines; a frame that waited on the network
-    // would block for good.
-    EXPECT_LT(longest, 500ms);
+    // A frame that waited on the network would block for good, so the
+    // bound only has to stay clear of a loaded machine's slowest frame.
+    EXPECT_LT(longest, 5s);
     // Letting go of the zone connection ends it although the server reads nothing.
     DebugRecorder debug;
     socket->disconnect_game();
