@@ -152,24 +152,23 @@ TEST_F(RunnerFrameTest, SocketThenSectorMapThenRunnerThenControllerInOneFrame) {
     ASSERT_EQ(runner->get_child_count(), 1);
     EXPECT_EQ(runner->get_child(0)->get_instance_id(), runner->ui_controller_id());
 
-    // Frames until the zone's join is waiting in the socket before a frame;
-    // then time for the whole batch to arrive, so that one frame dispatches
-    // all of it.
+    // Frames until one dispatches the zone's join; the checks below look at
+    // that frame's prints. Once the join is seen waiting in the socket, the
+    // whole batch gets time to arrive, so that one frame dispatches all of
+    // it. The join may also land while a frame is under way, between the
+    // look at the socket and its drain: that frame is then the one.
     const auto deadline = Clock::now() + 10s;
-    while (socket->queued_game_frames() == 0 && Clock::now() < deadline) {
+    std::vector<std::string> frame;
+    while (world->get_local_player_id() < 0 && Clock::now() < deadline) {
+        if (socket->queued_game_frames() > 0) std::this_thread::sleep_for(300ms);
+        EXPECT_THAT(result_lines(), IsEmpty());
+        const std::size_t first = out->records().size();
         tree->iteration(1.0 / 60.0);
-        std::this_thread::sleep_for(1s / 60.0);
+        frame = prints_since(first);
+        if (world->get_local_player_id() < 0) std::this_thread::sleep_for(1s / 60.0);
     }
-    ASSERT_GT(socket->queued_game_frames(), 0u) << testing::PrintToString(out->errors());
-    EXPECT_THAT(result_lines(), IsEmpty());
-    EXPECT_LT(world->get_local_player_id(), 0);
-    std::this_thread::sleep_for(300ms);
 
-    const std::size_t first = out->records().size();
-    tree->iteration(1.0 / 60.0);
-    const std::vector<std::string> frame = prints_since(first);
-
-    ASSERT_GT(world->get_local_player_id(), 0);
+    ASSERT_GT(world->get_local_player_id(), 0) << testing::PrintToString(out->errors());
     ASSERT_TRUE(world->ship_exists(world->get_local_player_id()));
     EXPECT_EQ(sector_map->displayed_station_count(), world->station_count());
     EXPECT_GE(sector_map->displayed_station_count(), 1);
