@@ -164,6 +164,12 @@ bool VxE2EScenario::autoloads_present() const {
 
 bool VxE2EScenario::step(float dt) {
     if (settled_) return true;
+    // A time that is not a finite amount forward would stick in the elapsed
+    // time for good, and then no run limit would ever end the run.
+    if (!std::isfinite(dt) || dt < 0.0f) {
+        engine::push_warning(fmt::format("[e2e] step: dt {} is not a finite, non-negative time; counted as 0", dt));
+        dt = 0.0f;
+    }
     elapsed_ += dt;
     const std::int32_t old_tens = tens_of(elapsed_ - dt);
     const std::int32_t new_tens = tens_of(elapsed_);

@@ -305,6 +305,29 @@ TEST_F(RunnerTest, ProgressLinesOnWholeTensAtMostOnePerStep) {
     }
 }
 
+// A time step that is not a finite amount forward counts as none, with a
+// warning, so the elapsed time stays usable and the run limit still ends
+// the run.
+TEST_F(RunnerTest, BadTimeStepCountsAsZeroWithOneWarningAndTheLimitStillFires) {
+    const float bad[] = {std::nanf(""), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), -1.0f};
+    write_config(config_with("\"test_id\": \"dt\", \"scenario_id\": \"smoke\""));
+    add_autoloads();
+    start_runner();
+    EXPECT_FALSE(runner->step(1.0f));
+    for (const float dt : bad) {
+        SCOPED_TRACE(dt);
+        out->clear();
+        EXPECT_FALSE(runner->step(dt));
+        EXPECT_EQ(runner->elapsed(), 1.0f);
+        EXPECT_EQ(out->warnings().size(), 1u);
+        EXPECT_THAT(progress_lines(), IsEmpty());
+    }
+    EXPECT_FALSE(runner->step(40.0f));
+    EXPECT_TRUE(runner->step(5.0f));
+    EXPECT_THAT(result_lines(), ElementsAre("TEST_FAIL:dt:login did not complete within 45.0s"));
+}
+
 TEST_F(RunnerTest, PassOnTheFirstStepPrintsOnlyThePassLine) {
     write_config(config_with("\"test_id\": \"p1\", \"scenario_id\": \"smoke\""));
     add_autoloads();
