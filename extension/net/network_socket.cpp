@@ -234,14 +234,18 @@ void VxNetworkSocket::handle_status(const SocketStatus& status) {
                    },
                    [&](const SocketStatus::GameDisconnected&) {
                        engine::push_warning("Game server disconnected");
-                       if (VxWorld* world = live_world(world_)) {
-                           auto w = engine::borrow_mut(*world);
-                           w->game_connected = false;
-                           w->clear();
-                       }
+                       leave_zone();
                    },
                },
                status.event);
+}
+
+void VxNetworkSocket::leave_zone() {
+    if (VxWorld* world = live_world(world_)) {
+        auto w = engine::borrow_mut(*world);
+        w->game_connected = false;
+        w->clear();
+    }
 }
 
 void VxNetworkSocket::drain_outbox() {

@@ -99,6 +99,9 @@ private:
     void handle_status_events();
     void handle_status(const SocketStatus& status);
     bool is_current(const SocketStatus& status) const;
+    // The world as the end of its zone connection leaves it: unlinked, and
+    // the zone's ships, stations and objects gone.
+    void leave_zone();
     void drain_outbox();
     void handle_command(WorldCommand&& command);
     void drain_account_frames();

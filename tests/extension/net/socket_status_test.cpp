@@ -150,6 +150,45 @@ TEST_F(SocketStatusTest, AReplacedZoneConnectionCannotDisturbTheLiveOne) {
     EXPECT_NE(logins[0].first, held);
 }
 
+// A live zone connection replaced without disconnect_game: its end is
+// dropped as a replaced one's, so the world leaves the old zone at the
+// replacement, whether the successor then fails or is still coming up.
+TEST_F(SocketStatusTest, ReplacingTheLiveZoneConnectionLeavesItsZone) {
+    struct Case {
+        const char* name;
+        bool successor_fails;
+    };
+    for (const Case c : {Case{"fails", true}, Case{"still connecting", false}}) {
+        SCOPED_TRACE(c.name);
+        LoopbackOptions options = any_token(false);
+        options.profile.next_zone_versions = {version_reply::Normal{}, version_reply::Held{}};
+        servers.reset();
+        start_servers(std::move(options));
+        build_tree();
+        world->zone_token = "ticket";
+        socket->connect_game("127.0.0.1", servers->zone_port());
+        ASSERT_TRUE(pump_until([&] { return world->game_connected; }));
+        mark_zone();
+
+        const std::int64_t port = c.successor_fails ? closed_port() : servers->zone_port();
+        socket->connect_game("127.0.0.1", port);
+        EXPECT_FALSE(world->game_connected);
+        EXPECT_FALSE(zone_marked());
+        if (c.successor_fails) {
+            ASSERT_TRUE(pump_until([&] { return error_contains("Game connection failed: "); }));
+        } else {
+            ASSERT_TRUE(servers->zone().log().wait_accepted(2, kWait));
+        }
+        mark_zone();
+        pump_for(std::chrono::milliseconds(150));
+        // Nothing else clears it: neither the old connection's end nor the
+        // successor.
+        EXPECT_TRUE(zone_marked());
+        EXPECT_FALSE(world->game_connected);
+        EXPECT_FALSE(warning_contains("Game server disconnected"));
+    }
+}
+
 TEST_F(SocketStatusTest, AReplacedAccountConnectionCannotDisturbTheLiveOne) {
     LoopbackOptions options;
     options.profile.next_account_versions = {version_reply::Held{}};
