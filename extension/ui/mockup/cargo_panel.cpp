@@ -1,5 +1,7 @@
 #include "extension/ui/mockup/cargo_panel.hpp"
 
+#include <limits>
+
 #include <fmt/format.h>
 
 #include <utility>
@@ -101,8 +103,12 @@ void VxCargoPanel::_ready() {
 }
 
 bool VxCargoPanel::add_item(const engine::String& item_id) {
+    if (item_id.empty()) return false;
     for (CargoSlot& record : slots_) {
         if (!record.is_free() && record.item_id == item_id) {
+            // A full stack takes no more rather than wrap round; the
+            // caller pays the purchase back.
+            if (record.quantity == std::numeric_limits<std::int32_t>::max()) return false;
             ++record.quantity;
             refresh_slots();
             return true;

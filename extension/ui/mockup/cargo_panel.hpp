@@ -24,7 +24,9 @@ class VxCargoPanel : public engine::PanelContainer {
     using Records = std::array<CargoSlot, kSlotCount>;
 
     // One more unit into the item's stack, else into the first free record;
-    // false, with nothing changed, when all records hold other items.
+    // false, with nothing changed, when all records hold other items, when
+    // the id is empty (it would make a record that holds nothing) or when
+    // the item's stack is at the largest count a record holds.
     bool add_item(const engine::String& item_id);
     // One unit out of record `slot_index` (the last unit frees it).
     void remove_item_at(std::int32_t slot_index);

@@ -149,7 +149,10 @@ TEST_F(CargoPanelTest, AddItemStacksThenFillsTheFirstFreeRecord) {
         {"capitals are another key", {{"fuel", 1}}, "FUEL", true, {{"fuel", 1}, {"FUEL", 1}}},
         {"trailing blank is another key", {{"fuel", 1}}, "fuel ", true, {{"fuel", 1}, {"fuel ", 1}}},
         {"unknown keys are stored too", {}, "crate", true, {{"crate", 1}}},
-        {"stacks have no limit", {{"fuel", 2147483000}}, "fuel", true, {{"fuel", 2147483001}}},
+        {"large stacks still grow", {{"fuel", 2147483000}}, "fuel", true, {{"fuel", 2147483001}}},
+        {"a stack stops at the largest count", {{"fuel", 2147483647}}, "fuel", false, {{"fuel", 2147483647}}},
+        {"the empty id is refused", {{"fuel", 1}}, "", false, {{"fuel", 1}}},
+        {"the empty id is refused by an empty hold", {}, "", false, {}},
         {"full hold refuses", full, "fuel", false, full},
     };
     VxCargoPanel* cargo = add_cargo();

@@ -102,6 +102,22 @@ TEST_F(TradeCoordinatorTest, PurchasesThatFindNoRoomAreRefunded) {
     EXPECT_EQ(record(3).quantity, 2);
 }
 
+// Goods the hold refuses are paid back; an empty id has no price to pay
+// back and leaves the hold as it was.
+TEST_F(TradeCoordinatorTest, PurchasesOfAFullStackAreRefundedAndTheEmptyIdStoresNothing) {
+    build();
+    stock(0, "fuel", 2147483647);
+    vendor->_on_buy_pressed(0);
+    EXPECT_EQ(vendor->get_credits(), 10000);
+    EXPECT_EQ(record(0).quantity, 2147483647);
+    EXPECT_EQ(record(1).item_id, "");
+
+    vendor->emit_signal("item_purchased", engine::String());
+    EXPECT_EQ(vendor->get_credits(), 10000);
+    EXPECT_EQ(record(1).item_id, "");
+    EXPECT_EQ(record(1).quantity, 0);
+}
+
 TEST_F(TradeCoordinatorTest, PurchasesWithoutACargoPanelAreRefunded) {
     build({.vendor = true, .cargo = false});
     vendor->_on_buy_pressed(7);
