@@ -126,33 +126,41 @@ void VxChatLog::_on_send_chat(const engine::String& text) {
     const auto bridge = [this]() -> VxGameBridge* {
         return root_child<VxGameBridge>(*this, "GameBridge");
     };
-    std::visit(
-        [&](const auto& c) {
-            using C = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<C, ChatCommand::Global>) {
-                if (VxGameBridge* b = bridge()) engine::borrow_mut(*b)->send_chat_global(c.text);
-            } else if constexpr (std::is_same_v<C, ChatCommand::Team>) {
-                if (VxGameBridge* b = bridge()) engine::borrow_mut(*b)->send_chat_team(c.text);
-            } else if constexpr (std::is_same_v<C, ChatCommand::Squad>) {
-                if (VxGameBridge* b = bridge()) engine::borrow_mut(*b)->send_chat_squad(c.text);
-            } else if constexpr (std::is_same_v<C, ChatCommand::Whisper>) {
-                std::int64_t id = -1;
-                if (const auto* world = root_child<VxWorld>(*this, "World")) {
-                    id = engine::borrow(*world)->player_id_by_name(c.name);
-                }  // the world's borrow ends here, before the bridge's
-                if (id >= 0) {
-                    if (VxGameBridge* b = bridge()) engine::borrow_mut(*b)->send_chat_private(id, c.text);
+    // A bridge or world already borrowed throws; the error goes on to the
+    // caller, but the input ends first, so the line is not left typed with
+    // the focus held.
+    try {
+        std::visit(
+            [&](const auto& c) {
+                using C = std::decay_t<decltype(c)>;
+                if constexpr (std::is_same_v<C, ChatCommand::Global>) {
+                    if (VxGameBridge* b = bridge()) engine::borrow_mut(*b)->send_chat_global(c.text);
+                } else if constexpr (std::is_same_v<C, ChatCommand::Team>) {
+                    if (VxGameBridge* b = bridge()) engine::borrow_mut(*b)->send_chat_team(c.text);
+                } else if constexpr (std::is_same_v<C, ChatCommand::Squad>) {
+                    if (VxGameBridge* b = bridge()) engine::borrow_mut(*b)->send_chat_squad(c.text);
+                } else if constexpr (std::is_same_v<C, ChatCommand::Whisper>) {
+                    std::int64_t id = -1;
+                    if (const auto* world = root_child<VxWorld>(*this, "World")) {
+                        id = engine::borrow(*world)->player_id_by_name(c.name);
+                    }  // the world's borrow ends here, before the bridge's
+                    if (id >= 0) {
+                        if (VxGameBridge* b = bridge()) engine::borrow_mut(*b)->send_chat_private(id, c.text);
+                    } else {
+                        add_message(kHost, fmt::format("No player named '{}' is online.", c.name), kRed,
+                                    true);
+                    }
+                } else if constexpr (std::is_same_v<C, ChatCommand::Arena>) {
+                    add_message(kHost, c.text, kMagenta, true);
                 } else {
-                    add_message(kHost, fmt::format("No player named '{}' is online.", c.name), kRed,
-                                true);
+                    add_message(kHost, c.text, kRed, true);
                 }
-            } else if constexpr (std::is_same_v<C, ChatCommand::Arena>) {
-                add_message(kHost, c.text, kMagenta, true);
-            } else {
-                add_message(kHost, c.text, kRed, true);
-            }
-        },
-        command.value);
+            },
+            command.value);
+    } catch (...) {
+        end_input();
+        throw;
+    }
     end_input();
 }
 

@@ -11,6 +11,7 @@
 #include "core/protocol/client_msg.hpp"
 #include "engine/gui/line_edit.hpp"
 #include "engine/gui/rich_text_label.hpp"
+#include "engine/object/borrow_guard.hpp"
 #include "engine/resource/packed_scene.hpp"
 #include "engine/resource/resource_loader.hpp"
 #include "engine/variant/callable.hpp"
@@ -193,6 +194,37 @@ TEST_F(ChatLogTest, WithoutBridgeOrWorldNothingIsSent) {
     log->call("_on_send_chat", "hello");
     EXPECT_THAT(sent_chat(), IsEmpty());
     EXPECT_THAT(out->errors(), IsEmpty());
+}
+
+// A send that fails because the bridge or the world is busy with a call in
+// progress still ends the input: the line is gone and the focus let go.
+TEST_F(ChatLogTest, ABusyBridgeOrWorldStillEndsTheInput) {
+    struct Case {
+        const char* line;
+        bool borrow_world;
+    };
+    for (const Case c : {Case{"/team hi", false}, Case{"hello", false}, Case{"/w Bob hi", true}}) {
+        SCOPED_TRACE(c.line);
+        out->clear();
+        log->call("start_input");
+        field->set_text(c.line);
+        log->set_unfocused_last_frame(false);
+        {
+            std::optional<engine::Borrowed<vx::VxGameBridge>> busy_bridge;
+            std::optional<engine::Borrowed<vx::VxWorld>> busy_world;
+            if (c.borrow_world) {
+                busy_world.emplace(*world, engine::BorrowGuard::Mode::Exclusive);
+            } else {
+                busy_bridge.emplace(*bridge, engine::BorrowGuard::Mode::Exclusive);
+            }
+            log->call("_on_send_chat", c.line);
+        }
+        EXPECT_THAT(out->errors(), ::testing::Contains(::testing::HasSubstr("already borrowed")));
+        EXPECT_EQ(field->get_text(), "");
+        EXPECT_FALSE(log->call("is_chat_focused").to<bool>());
+        EXPECT_TRUE(log->get_unfocused_last_frame());
+        EXPECT_THAT(sent_chat(), IsEmpty());
+    }
 }
 
 TEST_F(ChatLogTest, TypingThroughTheInput) {
