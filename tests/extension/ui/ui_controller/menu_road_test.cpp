@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/gui/button.hpp"
 #include "engine/gui/label.hpp"
@@ -27,13 +26,13 @@
 #include "extension/world/world.hpp"
 #include "servers/loopback_servers.hpp"
 #include "support/world/world_fixture.hpp"
+#include "tests/extension/ui/ui_controller/real_clock_frames.hpp"
 #include "tests/support/gui/gui_input.hpp"
 
 namespace menuroadtest {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 class MenuRoadTest : public worldtest::WorldTest {
 protected:
@@ -76,16 +75,7 @@ protected:
 
     // Frames on the real clock until `done`, within generous bounds.
     bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = 15s) {
-        const auto deadline = Clock::now() + timeout;
-        auto last = Clock::now();
-        while (Clock::now() < deadline) {
-            std::this_thread::sleep_until(last + 1s / 60.0);
-            const auto now = Clock::now();
-            tree->iteration(std::chrono::duration<double>(now - last).count());
-            last = now;
-            if (done()) return true;
-        }
-        return false;
+        return uitest::run_frames_until(*tree, done, timeout);
     }
 
     // The menu's control with unique name `name`, as class T; none once
@@ -150,10 +140,11 @@ protected:
         ASSERT_TRUE(run_until([&] { return in_game(); })) << testing::PrintToString(out->errors());
     }
 
+    // A flight or docked phase, its HUD shown, with the local player known.
     bool in_game() const {
         vx::UiScene* phase = controller->current_scene();
         return (dynamic_cast<vx::UndockedScene*>(phase) || dynamic_cast<vx::DockedScene*>(phase)) &&
-               world->get_local_player_id() >= 0;
+               controller->is_hud_visible() && world->get_local_player_id() >= 0;
     }
 
     // Opens the sign-up form and sends it filled in.
@@ -184,8 +175,12 @@ protected:
 
 TEST_F(MenuRoadTest, GuestJoinsTheZoneUnderTheGeneratedName) {
     ASSERT_NO_FATAL_FAILURE(start_client());
-    // The buttons take no click while the intro runs.
+    // A button shown while the intro still runs takes no click.
     ASSERT_TRUE(run_until([&] { return shown(menu_node<engine::Control>("MembersButton")); }));
+    if (menu.get()->is_intro_running()) {
+        click(menu_node<engine::Control>("MembersButton"));
+        EXPECT_FALSE(shown(menu_node<engine::Control>("LoginBody")));
+    }
     ASSERT_NO_FATAL_FAILURE(wait_for_intro());
 
     // A guest is logged in and then joins the configured zone by itself:

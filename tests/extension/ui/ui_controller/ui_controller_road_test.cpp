@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "engine/main/project_boot.hpp"
 #include "engine/project/project_config.hpp"
@@ -17,6 +16,7 @@
 #include "extension/world/world.hpp"
 #include "servers/loopback_servers.hpp"
 #include "support/world/world_fixture.hpp"
+#include "tests/extension/ui/ui_controller/real_clock_frames.hpp"
 
 namespace uitest {
 namespace {
@@ -33,16 +33,7 @@ protected:
     }
 
     bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = 8s) {
-        const auto deadline = Clock::now() + timeout;
-        auto last = Clock::now();
-        while (Clock::now() < deadline) {
-            std::this_thread::sleep_until(last + 1s / 60.0);
-            const auto now = Clock::now();
-            tree->iteration(std::chrono::duration<double>(now - last).count());
-            last = now;
-            if (done()) return true;
-        }
-        return false;
+        return run_frames_until(*tree, done, timeout);
     }
 
     // The game project's autoloads and a test-mode controller against
