@@ -135,7 +135,7 @@ protected:
             return row != nullptr;
         })) << testing::PrintToString(out->errors());
         EXPECT_TRUE(shown(menu_node<engine::Control>("ZoneSelectBody")));
-        EXPECT_FALSE(shown(menu_node<engine::Control>("MenuButtons")));
+        EXPECT_FALSE(shown(menu_node<engine::Control>("GuestButton")));
         click(row->get_node_as<engine::Button>(engine::NodePath("%JoinButton")));
         ASSERT_TRUE(run_until([&] { return in_game(); })) << testing::PrintToString(out->errors());
     }
@@ -155,6 +155,16 @@ protected:
         type_into(menu_node<engine::LineEdit>("SignupPassword"), password);
         type_into(menu_node<engine::LineEdit>("SignupEmail"), "pilot@example.com");
         click(menu_node<engine::Control>("SignupOk"));
+    }
+
+    // A client whose player signs up: the account is made and the player
+    // logged in with it, up to the zone list.
+    void new_account(const std::string& name, const std::string& password) {
+        ASSERT_NO_FATAL_FAILURE(start_client());
+        ASSERT_NO_FATAL_FAILURE(wait_for_intro());
+        ASSERT_NO_FATAL_FAILURE(sign_up(name, password));
+        ASSERT_TRUE(run_until([&] { return shown(menu_node<engine::Control>("ZoneSelectBody")); }))
+            << message_title() << testing::PrintToString(out->errors());
     }
 
     // Opens the log-in form and sends it filled in.
@@ -189,7 +199,7 @@ TEST_F(MenuRoadTest, GuestJoinsTheZoneUnderTheGeneratedName) {
     click(menu_node<engine::Control>("GuestButton"));
     ASSERT_TRUE(run_until([&] { return shown(menu_node<engine::Control>("ZoneSelectBody")); }))
         << testing::PrintToString(out->errors());
-    EXPECT_FALSE(shown(menu_node<engine::Control>("MenuButtons")));
+    EXPECT_FALSE(shown(menu_node<engine::Control>("GuestButton")));
     ASSERT_TRUE(run_until([&] { return in_game(); })) << testing::PrintToString(out->errors());
     const std::string name = world->player_name(world->get_local_player_id());
     EXPECT_THAT(name, testing::MatchesRegex("GUEST[0-9]{5}"));
@@ -197,13 +207,7 @@ TEST_F(MenuRoadTest, GuestJoinsTheZoneUnderTheGeneratedName) {
 }
 
 TEST_F(MenuRoadTest, SignUpThenMembersLogInWithTheSameNameAndJoin) {
-    ASSERT_NO_FATAL_FAILURE(start_client());
-    ASSERT_NO_FATAL_FAILURE(wait_for_intro());
-    ASSERT_NO_FATAL_FAILURE(sign_up("Rookie", "first-flight"));
-    ASSERT_TRUE(run_until([&] {
-        return shown(menu_node<engine::Control>("MessageBody")) || shown(menu_node<engine::Control>("ZoneSelectBody"));
-    })) << testing::PrintToString(out->errors());
-    EXPECT_NE(message_title(), "Signup Failed");
+    ASSERT_NO_FATAL_FAILURE(new_account("Rookie", "first-flight"));
 
     // The same player comes back later and logs in as a member.
     ASSERT_NO_FATAL_FAILURE(start_client());
@@ -215,11 +219,7 @@ TEST_F(MenuRoadTest, SignUpThenMembersLogInWithTheSameNameAndJoin) {
 }
 
 TEST_F(MenuRoadTest, WrongPasswordShowsLoginFailedAndOkBringsTheFormBackUsable) {
-    ASSERT_NO_FATAL_FAILURE(start_client());
-    ASSERT_NO_FATAL_FAILURE(wait_for_intro());
-    ASSERT_NO_FATAL_FAILURE(sign_up("Veteran", "right-one"));
-    ASSERT_TRUE(run_until([&] { return shown(menu_node<engine::Control>("ZoneSelectBody")); }))
-        << testing::PrintToString(out->errors());
+    ASSERT_NO_FATAL_FAILURE(new_account("Veteran", "right-one"));
 
     ASSERT_NO_FATAL_FAILURE(start_client());
     ASSERT_NO_FATAL_FAILURE(wait_for_intro());
