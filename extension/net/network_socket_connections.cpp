@@ -65,10 +65,6 @@ void VxNetworkSocket::connect_auth(const engine::String& host, std::int64_t port
     if (!status_tx_) core_abort("status channel not ready", __FILE__, __LINE__);
     std::shared_ptr<AsyncRuntime> runtime = runtime_;
     Sender<SocketStatus> status = status_tx_->clone();
-    // The live connection ends here, and its own end will be dropped as a
-    // replaced one's: the world leaves its zone now, so neither a failing
-    // nor a slow successor leaves the old zone on screen.
-    if (game_tx_ && current_game_connected_) leave_zone();
 
     auto [out_tx, out_rx] = make_channel<FrameBuffer>();
     auto [in_tx, in_rx] = make_channel<FrameBuffer>();

@@ -189,6 +189,23 @@ TEST_F(SocketStatusTest, ReplacingTheLiveZoneConnectionLeavesItsZone) {
     }
 }
 
+// Only the zone connection's own replacement leaves the zone: a new account
+// connection (a token for a rejoin, a log-in again) keeps it.
+TEST_F(SocketStatusTest, ANewAccountConnectionKeepsTheLiveZone) {
+    start_servers(any_token(false));
+    build_tree();
+    world->zone_token = "ticket";
+    socket->connect_game("127.0.0.1", servers->zone_port());
+    ASSERT_TRUE(pump_until([&] { return world->game_connected; }));
+    mark_zone();
+
+    socket->connect_auth("127.0.0.1", servers->account_port());
+    ASSERT_TRUE(servers->account().log().wait_accepted(1, kWait));
+    pump_for(std::chrono::milliseconds(150));
+    EXPECT_TRUE(world->game_connected);
+    EXPECT_TRUE(zone_marked());
+}
+
 TEST_F(SocketStatusTest, AReplacedAccountConnectionCannotDisturbTheLiveOne) {
     LoopbackOptions options;
     options.profile.next_account_versions = {version_reply::Held{}};
