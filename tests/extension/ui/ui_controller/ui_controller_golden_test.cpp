@@ -44,6 +44,8 @@ struct Region {
 };
 constexpr Region kWholeWindow{0, 0, 1280, 720, 4};
 constexpr Region kTopRightCorner{960, 0, 320, 180, 1};
+// The window's middle at half scale: the logo and the menu under it.
+constexpr Region kMiddle{320, 80, 640, 360, 2};
 
 class ControllerGoldenTest : public ControllerTest {
 protected:
@@ -73,6 +75,8 @@ TEST_F(ControllerGoldenTest, MainMenu) {
     add_controller();
     run_frames(240);
     EXPECT_TRUE(looks_like("main_menu"));
+    // The buttons centred under the logo, readable.
+    EXPECT_TRUE(looks_like("main_menu_middle", kMiddle));
 }
 
 // Connecting shows nothing of its own and the chat layer is still hidden.
