@@ -1,6 +1,7 @@
 #include "extension/ui/map_canvas.hpp"
 
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "engine/object/borrow_guard.hpp"
@@ -15,6 +16,7 @@ namespace vx {
 namespace {
 
 const engine::Color kBackdrop(0.05f, 0.05f, 0.12f, 0.85f);
+const engine::Color kLegendBox(0.05f, 0.05f, 0.12f, 1.0f);
 const engine::Color kDebris(0.5f, 0.5f, 0.5f, 0.3f);
 const engine::Color kLocalShip(0.2f, 1.0f, 0.4f, 1.0f);
 constexpr float kStationRadius = 6.0f;
@@ -106,6 +108,11 @@ void MapCanvas::_draw() {
 
     const engine::Ref<engine::Font> font = engine::ThemeDB::get_singleton()->get_fallback_font();
     float y = size.y - 50.0f;
+    // The legend stands outside the map's square, over the flight HUD's
+    // bottom-left panel: an opaque box keeps that panel's text from showing
+    // through between the legend's lines.
+    const float legend_top = y - 20.0f * static_cast<float>(std::size(kLegend) - 1) - 18.0f;
+    draw_rect(engine::Rect2(38.0f, legend_top, 102.0f, y + 8.0f - legend_top), kLegendBox, true);
     for (auto it = std::rbegin(kLegend); it != std::rend(kLegend); ++it, y -= 20.0f) {
         draw_circle(engine::Vector2(50.0f, y - 4.0f), kSwatchRadius, it->swatch, true, -1.0f, false);
         if (font) {

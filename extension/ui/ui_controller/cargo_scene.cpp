@@ -20,6 +20,10 @@ namespace {
 
 constexpr float kPriceInterval = 5.0f;
 constexpr std::int64_t kTradeQuantity = 1;
+// The table's column widths, shared by the heads and the rows.
+constexpr float kGoodWidth = 140.0f;
+constexpr float kPriceWidth = 100.0f;
+constexpr float kOwnedWidth = 80.0f;
 
 std::string sorted_join(std::vector<std::string> parts) {
     std::sort(parts.begin(), parts.end());
@@ -173,16 +177,23 @@ void CargoScene::rebuild(const VxWorld& world) {
         return;
     }
     refresh_button = engine::Handle<engine::Button>(add_toggle(*box, "Refresh Prices"));
-    add_label(*box, "Good           Price    Owned   Actions");
+    // The column heads are a row of their own with the rows' widths, so
+    // each stands over its column whatever the font's letter widths.
+    auto* heads = engine::make_object<engine::HBoxContainer>();
+    box->add_child(heads);
+    add_label(*heads, "Good", kGoodWidth);
+    add_label(*heads, "Price", kPriceWidth);
+    add_label(*heads, "Owned", kOwnedWidth);
+    add_label(*heads, "Actions");
 
     for (const TradeGood& good : goods) {
         const std::int64_t price = world.trade_price(station, good.id);
         const std::int64_t owned = world.hangar_cargo_qty(slot, good.id);
         auto* row = engine::make_object<engine::HBoxContainer>();
         box->add_child(row);
-        add_label(*row, good.name, 140.0f);
-        add_label(*row, price >= 1 ? fmt::format("${}", format_thousands(price)) : std::string("\u2014"), 100.0f);
-        add_label(*row, fmt::format("{}", owned), 80.0f);
+        add_label(*row, good.name, kGoodWidth);
+        add_label(*row, price >= 1 ? fmt::format("${}", format_thousands(price)) : std::string("\u2014"), kPriceWidth);
+        add_label(*row, fmt::format("{}", owned), kOwnedWidth);
         engine::Button* buy = add_toggle(*row, fmt::format("Buy {}", kTradeQuantity));
         buy->set_disabled(price < 1 || funds < price || capacity < fill + 1);
         buy_buttons.emplace_back(good.id, engine::Handle<engine::Button>(buy));

@@ -256,8 +256,10 @@ void HangarScene::open_purchase_panel(VxWorld& world) {
     page = 0;
 
     auto* purchase = make_named<engine::PanelContainer>("PurchasePanel");
-    purchase->set_position({10.0f, 10.0f});
-    purchase->set_custom_minimum_size({750.0f, 550.0f});
+    // Where the other docked screens' panels stand: clear of the tab column
+    // on the left, the banner line above and the chat panel below.
+    purchase->set_position({160.0f, 40.0f});
+    purchase->set_custom_minimum_size({750.0f, 500.0f});
     auto* outer = make_named<engine::VBoxContainer>("OuterVBox");
     purchase->add_child(outer);
     auto* header = engine::make_object<engine::HBoxContainer>();

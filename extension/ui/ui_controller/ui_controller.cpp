@@ -23,6 +23,12 @@ namespace {
 
 constexpr const char* kChatScenePath = "res://scenes/ui/controls/chat_log.tscn";
 
+// The flight HUD's bottom edge (game_ui.tscn): the information strip's
+// height and the target panel's width plus a gap.
+constexpr float kInfoStripHeight = 22.0f;
+constexpr float kChatLeft = 268.0f;
+constexpr engine::Vector2 kChatSize{420.0f, 148.0f};
+
 constexpr engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr engine::Color kNoticeYellow{1.0f, 1.0f, 0.2f, 1.0f};
 
@@ -119,9 +125,15 @@ void VxUiController::create_chat_layer() {
         engine::push_error("[UI] chat_log.tscn does not hold a VxChatLog: the installation is broken");
         return;
     }
+    // On the information strip, just right of the target panel, and clear
+    // of the radar at the smallest window the game supports.
     panel->set_anchors_preset(engine::Control::PRESET_BOTTOM_LEFT, false);
-    panel->set_position({226.0f, -148.0f}, false);
-    panel->set_custom_minimum_size({300.0f, 120.0f});
+    panel->set_v_grow_direction(engine::Control::GROW_DIRECTION_BEGIN);
+    panel->set_offset(engine::SIDE_LEFT, kChatLeft);
+    panel->set_offset(engine::SIDE_RIGHT, kChatLeft + kChatSize.x);
+    panel->set_offset(engine::SIDE_TOP, -kInfoStripHeight - kChatSize.y);
+    panel->set_offset(engine::SIDE_BOTTOM, -kInfoStripHeight);
+    panel->set_custom_minimum_size(kChatSize);
     auto* layer = engine::make_object<engine::CanvasLayer>();
     layer->set_layer(10);
     layer->set_visible(false);

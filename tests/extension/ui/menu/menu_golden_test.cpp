@@ -55,7 +55,7 @@ TEST_F(MenuGoldenTest, MainMenuWithLoginFormAndZoneList) {
     click("%MembersButton");
     type_into("%LoginUser", "pilot");
     type_into("%LoginPassword", "hunter2");
-    // The zone list is filled and shown beside the open form.
+    // The zone list is filled and shown under the open form.
     engine::Array zones;
     zones.push_back(zone(5, 12, 100, true));
     zones.push_back(zone(42, 0, 50, false));

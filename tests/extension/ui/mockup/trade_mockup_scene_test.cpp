@@ -177,12 +177,17 @@ TEST_F(TradeMockupSceneTest, LooksAsBuiltWithCargoAndADragInProgress) {
     frame();
     const auto still = vxtest::render_frame(*tree);
     ASSERT_TRUE(still);
-    EXPECT_TRUE(vxtest::matches_golden(*crop(*still, 0, 8, 320, 180),
+    // The pictures are taken relative to the store's corner, wherever the
+    // scene places the panels in the window.
+    const engine::Vector2 corner = vendor->get_global_position();
+    const int x0 = static_cast<int>(corner.x) - 24;
+    const int y0 = static_cast<int>(corner.y) - 24;
+    EXPECT_TRUE(vxtest::matches_golden(*crop(*still, x0, y0 + 8, 320, 180),
                                        "tests/extension/ui/mockup/golden/store_rows.png"));
-    EXPECT_TRUE(vxtest::matches_golden(*crop(*still, 320, 8, 320, 180),
+    EXPECT_TRUE(vxtest::matches_golden(*crop(*still, x0 + 320, y0 + 8, 320, 180),
                                        "tests/extension/ui/mockup/golden/cargo_grid.png"));
     // The rows below the store's height stay inside its scroll area.
-    EXPECT_TRUE(vxtest::matches_golden(*crop(*still, 0, 300, 320, 180),
+    EXPECT_TRUE(vxtest::matches_golden(*crop(*still, x0, y0 + 300, 320, 180),
                                        "tests/extension/ui/mockup/golden/store_bottom.png"));
 
     // A stack picked up and carried over the store.
@@ -194,7 +199,7 @@ TEST_F(TradeMockupSceneTest, LooksAsBuiltWithCargoAndADragInProgress) {
     frame();
     const auto dragging = vxtest::render_frame(*tree);
     ASSERT_TRUE(dragging);
-    EXPECT_TRUE(vxtest::matches_golden(*crop(*dragging, 160, 60, 320, 180),
+    EXPECT_TRUE(vxtest::matches_golden(*crop(*dragging, x0 + 160, y0 + 60, 320, 180),
                                        "tests/extension/ui/mockup/golden/drag_over_store.png"));
     input->release();
     EXPECT_EQ(credits_text(), "10,050 cr");

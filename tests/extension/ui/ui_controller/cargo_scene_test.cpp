@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gui/label.hpp"
 #include "engine/gui/v_box_container.hpp"
 #include "extension/ui/ui_controller/cargo_scene.hpp"
 #include "tests/extension/ui/ui_controller/docked_fixture.hpp"
@@ -48,7 +49,7 @@ TEST_F(CargoTest, CargoTableShowsPricesHoldingsAndSummary) {
     step();
     const std::vector<std::string> expected = {
         "Cargo \u2014 Human Scout  (Funds: $1,500,000, Cargo: 3/40)",
-        "Good           Price    Owned   Actions",
+        "Good", "Price", "Owned", "Actions",
         "Food", "$1,234", "0",
         "Ore", "\u2014", "3",
     };
@@ -89,6 +90,28 @@ TEST_F(CargoTest, CargoBuyNeedsAPriceTheFundsAndRoomInTheHold) {
         fresh.exit(host);
         frame();
     }
+}
+
+// Each column head stands over its column: the heads' left edges are the
+// left edges of the first row's cells (the price, the count and the Buy
+// button), in any font.
+TEST_F(CargoTest, CargoColumnHeadsStandOverTheirColumns) {
+    world->hangar_cargo[0] = {{"ore", 3}};
+    enter();
+    step();
+    step();
+    std::vector<engine::Label*> labels;
+    dockedtest::collect(table(), labels);
+    ASSERT_GE(labels.size(), 8u);
+    // Summary, four heads, then the first row's name, price and count.
+    ASSERT_EQ(labels[1]->get_text(), "Good");
+    ASSERT_EQ(labels[5]->get_text(), "Food");
+    const float cells[] = {labels[5]->get_global_position().x, labels[6]->get_global_position().x,
+                           labels[7]->get_global_position().x, buy(0)->get_global_position().x};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(labels[1 + i]->get_global_position().x, cells[i]) << labels[1 + i]->get_text();
+    }
+    scene.exit(host);
 }
 
 TEST_F(CargoTest, CargoEmptySlotShowsOnlyTheSummary) {
@@ -146,7 +169,7 @@ TEST_F(CargoTest, CargoRebuildsOnlyWhenWhatItShowsChanges) {
     EXPECT_FALSE(rebuilt());
     world->apply_trade_prices(0, {{"food", 1300}});
     EXPECT_TRUE(rebuilt());
-    EXPECT_EQ(label_texts(table())[3], "$1,300");
+    EXPECT_EQ(label_texts(table())[6], "$1,300");  // after the summary, the heads and the name
     world->funds -= 1;
     EXPECT_TRUE(rebuilt());
     world->selected_slot = 1;

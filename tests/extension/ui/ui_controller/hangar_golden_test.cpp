@@ -13,7 +13,7 @@ using dockedtest::DockedTest;
 // The hangar as a new account of the loopback servers sees it: ten million
 // in funds and a basic Human Scout in the active fighter slot. Pictured at
 // half scale; the main panel starts at (190, 40), the purchase panel at
-// (10, 10).
+// (160, 40).
 class HangarGoldenTest : public DockedTest {
   protected:
     void SetUp() override {
@@ -49,7 +49,7 @@ TEST_F(HangarGoldenTest, ActiveSlot) {
 // The fighter cards of an empty slot: the first page of three, cheapest
 // first, each with its figures and its purchase button.
 TEST_F(HangarGoldenTest, PurchaseCards) {
-    root()->set_canvas_transform(engine::Transform2D({0.4f, 0.0f}, {0.0f, 0.4f}, {0.0f, 0.0f}));
+    root()->set_canvas_transform(engine::Transform2D({0.4f, 0.0f}, {0.0f, 0.4f}, {-60.0f, -12.0f}));
     hangar.next_button->get()->set_pressed(true);
     settle();
     hangar.buy_button->get()->set_pressed(true);

@@ -301,8 +301,8 @@ TEST_F(HangarTest, BuyOpensThePurchasePanelOfTheSlotsClass) {
         ASSERT_TRUE(hangar.purchase_panel && hangar.purchase_panel->get());
         engine::PanelContainer* purchase = hangar.purchase_panel->get();
         EXPECT_EQ(purchase->get_parent(), host);
-        EXPECT_EQ(purchase->get_position(), engine::Vector2(10.0f, 10.0f));
-        EXPECT_EQ(purchase->get_custom_minimum_size(), engine::Vector2(750.0f, 550.0f));
+        EXPECT_EQ(purchase->get_position(), engine::Vector2(160.0f, 40.0f));
+        EXPECT_EQ(purchase->get_custom_minimum_size(), engine::Vector2(750.0f, 500.0f));
         auto* outer = purchase->get_node_as<engine::VBoxContainer>(engine::NodePath("OuterVBox"));
         ASSERT_NE(outer, nullptr);
         ASSERT_EQ(outer->get_child_count(), 3);

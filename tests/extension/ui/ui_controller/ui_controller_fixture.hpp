@@ -72,6 +72,31 @@ protected:
         return add_controller([](vx::VxUiController&) {});
     }
 
+    // A controller in test mode against unreachable servers: it goes
+    // straight to the connecting phase and follows the world from there.
+    vx::VxUiController* add_test_mode_controller() {
+        return add_controller([](vx::VxUiController& c) {
+            c.e2e_configure("127.0.0.1", 1, "127.0.0.1", 1, "PILOT", "", "human_hornet", 200);
+        });
+    }
+
+    // A local player flying a hornet in the middle of the zone with a
+    // hostile ship locked, and a second pilot on the online list.
+    void fly() {
+        world->set_local_player(kMe);
+        world->upsert_player_entry(kMe, "PILOT", 1, 120, 5, "");
+        world->upsert_player_entry(kWingmate, "WINGMATE", 1, 40, 0, "");
+        world->upsert_player_entry(kRaider, "RAIDER", 2, 10, 300, "");
+        world->add_ship(kMe, "PILOT", 2500.0f, 2500.0f, 1, "human_hornet", 0.0f);
+        world->add_ship(kRaider, "RAIDER", 2620.0f, 2450.0f, 2, "human_hornet", 0.0f);
+        world->world.ship_by_id(kMe)->lock = static_cast<std::uint32_t>(kRaider);
+        world->funds = 1234567;
+    }
+
+    static constexpr std::int64_t kMe = 100001;
+    static constexpr std::int64_t kWingmate = 100002;
+    static constexpr std::int64_t kRaider = 100003;
+
     // The chat log's table text, without its opener.
     static std::string chat_text(vx::VxChatLog& log) {
         auto* content = log.get_node_as<engine::RichTextLabel>(engine::NodePath("%Content"));

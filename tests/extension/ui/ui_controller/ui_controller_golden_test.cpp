@@ -15,8 +15,6 @@
 namespace uitest {
 namespace {
 
-constexpr std::int64_t kMe = 100001;
-
 // A part of the frame, averaged over `factor` x `factor` pixel blocks:
 // the whole 1280 x 720 window at a quarter, or a corner of it at full
 // scale, fits a golden of at most 320 x 180.
@@ -46,6 +44,8 @@ struct Region {
 };
 constexpr Region kWholeWindow{0, 0, 1280, 720, 4};
 constexpr Region kTopRightCorner{960, 0, 320, 180, 1};
+// The window's middle at half scale: the logo and the menu under it.
+constexpr Region kMiddle{320, 80, 640, 360, 2};
 
 class ControllerGoldenTest : public ControllerTest {
 protected:
@@ -68,26 +68,6 @@ protected:
         for (int i = 0; i < frames; ++i) frame();
     }
 
-    // A local player flying a hornet in the middle of the zone with a
-    // hostile ship locked, and a second pilot on the online list.
-    void fly() {
-        world->set_local_player(kMe);
-        world->upsert_player_entry(kMe, "PILOT", 1, 120, 5, "");
-        world->upsert_player_entry(kWingmate, "WINGMATE", 1, 40, 0, "");
-        world->upsert_player_entry(kRaider, "RAIDER", 2, 10, 300, "");
-        world->add_ship(kMe, "PILOT", 2500.0f, 2500.0f, 1, "human_hornet", 0.0f);
-        world->add_ship(kRaider, "RAIDER", 2620.0f, 2450.0f, 2, "human_hornet", 0.0f);
-        world->world.ship_by_id(kMe)->lock = static_cast<std::uint32_t>(kRaider);
-        world->funds = 1234567;
-    }
-    vx::VxUiController* add_test_mode_controller() {
-        return add_controller([](vx::VxUiController& c) {
-            c.e2e_configure("127.0.0.1", 1, "127.0.0.1", 1, "PILOT", "", "human_hornet", 200);
-        });
-    }
-
-    static constexpr std::int64_t kWingmate = 100002;
-    static constexpr std::int64_t kRaider = 100003;
 };
 
 // The intro has ended: logo, bars and the three menu buttons.
@@ -95,6 +75,8 @@ TEST_F(ControllerGoldenTest, MainMenu) {
     add_controller();
     run_frames(240);
     EXPECT_TRUE(looks_like("main_menu"));
+    // The buttons centred under the logo, readable.
+    EXPECT_TRUE(looks_like("main_menu_middle", kMiddle));
 }
 
 // Connecting shows nothing of its own and the chat layer is still hidden.

@@ -93,16 +93,18 @@ TEST_F(ControllerTest, ChatLayerIsBuiltHiddenWithItsLayout) {
     vx::VxChatLog* log = controller->chat_log();
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(log->get_parent(), layer);
-    EXPECT_EQ(log->get_custom_minimum_size(), engine::Vector2(300, 120));
+    EXPECT_EQ(log->get_custom_minimum_size(), engine::Vector2(420, 148));
     EXPECT_FALSE(controller->is_hud_visible());
-    // Bottom-left anchors with the position taken before the panel joined
-    // the layer, so it sits 148 px above the window's bottom edge.
+    // Bottom-left anchors with offsets set before the panel joined the
+    // layer, so it stands on the 22 px information strip at the window's
+    // bottom edge, right of the 260 px target panel.
     EXPECT_EQ(log->get_anchor(engine::SIDE_LEFT), 0.0f);
     EXPECT_EQ(log->get_anchor(engine::SIDE_RIGHT), 0.0f);
     EXPECT_EQ(log->get_anchor(engine::SIDE_TOP), 1.0f);
     EXPECT_EQ(log->get_anchor(engine::SIDE_BOTTOM), 1.0f);
     const float bottom = root()->get_size().y;
-    EXPECT_EQ(log->get_position(), engine::Vector2(226.0f, bottom - 148.0f));
+    EXPECT_EQ(log->get_position(), engine::Vector2(268.0f, bottom - 22.0f - 148.0f));
+    EXPECT_EQ(log->get_size(), engine::Vector2(420.0f, 148.0f));
 }
 
 TEST_F(ControllerTest, ProcessRunsWorldCameraChatFocusThenPhase) {
