@@ -42,8 +42,8 @@ Ship::Ship(std::uint64_t ship_id, ShipKind ship_kind, std::string ship_name, std
            const ShipLoadout& loadout, float at_x, float at_y, const DefRegistry& registry)
     : id(ship_id), kind(ship_kind), name(std::move(ship_name)), team(ship_team) {
     const ShipDef& hull = registry.ship(loadout.ship_def_id);
-    const ShieldDef& shield_def = registry.shield(loadout.shield_id);
-    const CapacitorDef& capacitor = registry.capacitor(loadout.capacitor_id);
+    const ShieldDef& shield_def = registry.fitted_shield(loadout.shield_id);
+    const CapacitorDef& capacitor = registry.fitted_capacitor(loadout.capacitor_id);
 
     guns = mounts_for(hull.gun_mounts, loadout.guns);
     turrets = mounts_for(hull.turret_mounts, loadout.turrets);
@@ -86,8 +86,8 @@ Ship::Ship(std::uint64_t ship_id, ShipKind ship_kind, std::string ship_name, std
 }
 
 void Ship::respawn(const DefRegistry& registry, float at_x, float at_y, float heading) {
-    const ShieldDef& shield_def = registry.shield(shield_id);
-    const CapacitorDef& capacitor = registry.capacitor(capacitor_id);
+    const ShieldDef& shield_def = registry.fitted_shield(shield_id);
+    const CapacitorDef& capacitor = registry.fitted_capacitor(capacitor_id);
     const ShipDef& hull = registry.ship(ship_def_id);
 
     x = at_x;
