@@ -49,7 +49,9 @@ Ship::Ship(std::uint64_t ship_id, ShipKind ship_kind, std::string ship_name, std
     turrets = mounts_for(hull.turret_mounts, loadout.turrets);
 
     racks.reserve(loadout.missiles.size());
+    // An empty missile bank or special mount is none at all.
     for (const SlotData& stack : loadout.missiles) {
+        if (stack.def_id.empty()) continue;
         MissileRack rack;
         rack.missile_id = stack.def_id;
         rack.ammo = stack.quantity;
@@ -58,6 +60,7 @@ Ship::Ship(std::uint64_t ship_id, ShipKind ship_kind, std::string ship_name, std
 
     specials.reserve(loadout.specials.size());
     for (const SlotData& stack : loadout.specials) {
+        if (stack.def_id.empty()) continue;
         SpecialSlot slot;
         slot.special_id = stack.def_id;
         slot.kind = registry.special(stack.def_id).kind;
