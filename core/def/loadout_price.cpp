@@ -30,9 +30,9 @@ std::int64_t loadout_parts_price(std::string_view ship_def_id, std::string_view 
                                  std::span<const std::string_view> special_ids,
                                  const DefRegistry& registry) {
     WideSum sum = registry.ship(ship_def_id).cost;
-    sum += registry.shield(shield_id).cost;
-    sum += registry.capacitor(capacitor_id).cost;
-    sum += registry.generator(generator_id).cost;
+    sum += registry.fitted_shield(shield_id).cost;
+    sum += registry.fitted_capacitor(capacitor_id).cost;
+    sum += registry.fitted_generator(generator_id).cost;
     // Turrets hold guns, so both lists price the same way.
     for (auto list : {gun_ids, turret_ids}) {
         for (std::string_view id : list) {

@@ -9,8 +9,8 @@ namespace vx {
 class DefRegistry;
 
 // The price of a fitted hull: the costs of the hull, shield, capacitor and
-// generator (each must exist, an empty id included, else the registry's
-// getter aborts), of every non-empty gun and turret id (unknown ones abort),
+// generator (an empty id is an empty mount and costs nothing; any other id
+// must exist, else the registry's getter aborts), of every non-empty gun and turret id (unknown ones abort),
 // and of every missile and special id that names a definition (empty or
 // unknown ones add nothing), each counted once per entry. Both loadouts and
 // live ships are priced through this one routine.

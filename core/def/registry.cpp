@@ -56,6 +56,18 @@ const ShipDef& DefRegistry::ship(std::string_view id) const {
 const SpecialDef& DefRegistry::special(std::string_view id) const {
     return get_or_abort(specials_, id, 124);
 }
+const ShieldDef& DefRegistry::fitted_shield(std::string_view id) const {
+    static const ShieldDef kNone{};
+    return id.empty() ? kNone : shield(id);
+}
+const CapacitorDef& DefRegistry::fitted_capacitor(std::string_view id) const {
+    static const CapacitorDef kNone{};
+    return id.empty() ? kNone : capacitor(id);
+}
+const GeneratorDef& DefRegistry::fitted_generator(std::string_view id) const {
+    static const GeneratorDef kNone{};
+    return id.empty() ? kNone : generator(id);
+}
 const StationDef& DefRegistry::station(std::string_view id) const {
     return get_or_abort(stations_, id, 132);
 }

@@ -52,6 +52,14 @@ class DefRegistry {
     const StationDef& station(std::string_view id) const;
     const TradeGoodDef& trade_good(std::string_view id) const;
 
+    // The part fitted under `id` in a ship's single shield, capacitor or
+    // generator mount. An empty id is an empty mount: it yields an all-zero
+    // record (no capacity, no recharge, no cost). Any other id is looked up
+    // with the aborting getter.
+    const ShieldDef& fitted_shield(std::string_view id) const;
+    const CapacitorDef& fitted_capacitor(std::string_view id) const;
+    const GeneratorDef& fitted_generator(std::string_view id) const;
+
     const CapacitorDef* find_capacitor(std::string_view id) const { return capacitors_.find(id); }
     const GeneratorDef* find_generator(std::string_view id) const { return generators_.find(id); }
     const GunDef* find_gun(std::string_view id) const { return guns_.find(id); }

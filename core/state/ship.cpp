@@ -42,14 +42,16 @@ Ship::Ship(std::uint64_t ship_id, ShipKind ship_kind, std::string ship_name, std
            const ShipLoadout& loadout, float at_x, float at_y, const DefRegistry& registry)
     : id(ship_id), kind(ship_kind), name(std::move(ship_name)), team(ship_team) {
     const ShipDef& hull = registry.ship(loadout.ship_def_id);
-    const ShieldDef& shield_def = registry.shield(loadout.shield_id);
-    const CapacitorDef& capacitor = registry.capacitor(loadout.capacitor_id);
+    const ShieldDef& shield_def = registry.fitted_shield(loadout.shield_id);
+    const CapacitorDef& capacitor = registry.fitted_capacitor(loadout.capacitor_id);
 
     guns = mounts_for(hull.gun_mounts, loadout.guns);
     turrets = mounts_for(hull.turret_mounts, loadout.turrets);
 
     racks.reserve(loadout.missiles.size());
+    // An empty missile bank or special mount is none at all.
     for (const SlotData& stack : loadout.missiles) {
+        if (stack.def_id.empty()) continue;
         MissileRack rack;
         rack.missile_id = stack.def_id;
         rack.ammo = stack.quantity;
@@ -58,6 +60,7 @@ Ship::Ship(std::uint64_t ship_id, ShipKind ship_kind, std::string ship_name, std
 
     specials.reserve(loadout.specials.size());
     for (const SlotData& stack : loadout.specials) {
+        if (stack.def_id.empty()) continue;
         SpecialSlot slot;
         slot.special_id = stack.def_id;
         slot.kind = registry.special(stack.def_id).kind;
@@ -86,8 +89,8 @@ Ship::Ship(std::uint64_t ship_id, ShipKind ship_kind, std::string ship_name, std
 }
 
 void Ship::respawn(const DefRegistry& registry, float at_x, float at_y, float heading) {
-    const ShieldDef& shield_def = registry.shield(shield_id);
-    const CapacitorDef& capacitor = registry.capacitor(capacitor_id);
+    const ShieldDef& shield_def = registry.fitted_shield(shield_id);
+    const CapacitorDef& capacitor = registry.fitted_capacitor(capacitor_id);
     const ShipDef& hull = registry.ship(ship_def_id);
 
     x = at_x;

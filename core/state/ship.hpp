@@ -95,8 +95,10 @@ struct Ship {
     // A ship built from a loadout at full shield, structure and energy, at
     // rest at (x, y) heading 0, player-controlled. Each gun and turret mount
     // point of the hull gets the loadout's gun of the same index, or "laser"
-    // when the loadout has none there or an empty id. Aborts with "Invalid
-    // definition ID." when the hull, shield, capacitor or a special is
+    // when the loadout has none there or an empty id. An empty shield or
+    // capacitor id fits none (capacity 0); a missile or special stack with an
+    // empty id is no rack or slot. Aborts with "Invalid definition
+    // ID." when the hull, a non-empty shield or capacitor id, or a special is
     // unknown; the generator id is copied without a lookup.
     Ship(std::uint64_t id, ShipKind kind, std::string name, std::uint8_t team,
          const ShipLoadout& loadout, float x, float y, const DefRegistry& registry);

@@ -49,9 +49,10 @@ class MissCollector {
 
     void check_ship(const Ship& ship) {
         check(Kind::Ship, ship.ship_def_id);
-        check(Kind::Shield, ship.shield_id);
-        check(Kind::Capacitor, ship.capacitor_id);
-        check(Kind::Generator, ship.generator_id);
+        // An empty system mount fits nothing, which the tick handles.
+        if (!ship.shield_id.empty()) check(Kind::Shield, ship.shield_id);
+        if (!ship.capacitor_id.empty()) check(Kind::Capacitor, ship.capacitor_id);
+        if (!ship.generator_id.empty()) check(Kind::Generator, ship.generator_id);
         for (const GunMount& gun : ship.guns) check(Kind::Gun, gun.gun_id);
         for (const GunMount& turret : ship.turrets) check(Kind::Gun, turret.gun_id);
         for (const MissileRack& rack : ship.racks) check(Kind::Missile, rack.missile_id);

@@ -8,7 +8,7 @@ namespace vx {
 
 void ServerErrorLatch::absorb(VxWorld* world) {
     if (!world) return;
-    std::string latest = world->take_last_server_error();
+    std::string latest = world->server_error_after(cursor);
     if (!latest.empty()) error = std::move(latest);
 }
 

@@ -1,20 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vx {
 
 class VxWorld;
 
-// Holds the zone server's last error for one scenario run. The docked
-// screens take the world's error every frame for their banner, so a
-// scenario that reads it seconds later would always find it gone; the runner
-// moves the world's error into this latch before every scenario step, and
-// the scenario helpers read and clear the latch instead.
+// Holds the zone server's last error for one scenario run. The runner
+// copies each new error of the world into this latch before every scenario
+// step, reading with its own cursor so that the docked screen's banner sees
+// the same errors, and the scenario helpers read and clear the latch.
 struct ServerErrorLatch {
     std::string error;
+    std::uint64_t cursor = 0;
 
-    // Takes the world's pending error, when there is one, replacing the held one.
+    // Copies the world's newest error, when one arrived since the last call,
+    // replacing the held one.
     void absorb(VxWorld* world);
     // The held error, cleared by this call; empty when none.
     std::string take();

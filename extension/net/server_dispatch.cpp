@@ -311,15 +311,21 @@ public:
         debug("trade ok: good={} qty={} funds={}", m.good, m.qty, m.funds);
     }
     void operator()(Msg::HangarCargo&& m) {
-        with_world([&](VxWorld& w) { w.set_hangar_cargo(m.hangar_slot, m.cargo); });
+        with_world([&](VxWorld& w) {
+            if (w.check_hangar_message(m)) w.set_hangar_cargo(m.hangar_slot, m.cargo);
+        });
     }
     void operator()(Msg::ModuleInventoryState&& m) {
         engine::print(fmt::format("[net] ModuleInventoryState type={} inv={} funds={}", m.type, list_notation(m.inv),
                                   m.funds));
-        with_world([&](VxWorld& w) { w.apply_module_inventory(std::move(m.type), std::move(m.inv), m.funds); });
+        with_world([&](VxWorld& w) {
+            if (w.check_hangar_message(m)) w.apply_module_inventory(std::move(m.type), std::move(m.inv), m.funds);
+        });
     }
     void operator()(Msg::HangarModules&& m) {
-        with_world([&](VxWorld& w) { w.apply_hangar_module_list(m.hangar_slot, m.module_type, std::move(m.def_ids)); });
+        with_world([&](VxWorld& w) {
+            if (w.check_hangar_message(m)) w.apply_hangar_module_list(m.hangar_slot, m.module_type, std::move(m.def_ids));
+        });
     }
     void operator()(Msg::PriceChange&& m) {
         debug("unhandled: PriceChange station={} good={}", packed(m.station), m.good);
@@ -332,22 +338,27 @@ public:
     }
     void operator()(Msg::HangarSlotSet&& m) {
         with_world([&](VxWorld& w) {
+            if (!w.check_hangar_message(m)) return;
             w.apply_hangar_slot_loadout(m.hangar_slot, m.loadout);
             hangar_event(w, HangarResult::SlotSet{m.loadout.ship_def_id, m.hangar_slot, m.funds});
         });
     }
     void operator()(Msg::HangarSlotCleared&& m) {
         with_world([&](VxWorld& w) {
+            if (!w.check_hangar_message(m)) return;
             hangar_event(w, HangarResult::SlotCleared{m.hangar_slot, m.aux_amount, m.funds});
         });
     }
     void operator()(Msg::HangarSlotSelected&& m) {
         with_world([&](VxWorld& w) {
+            if (!w.check_hangar_message(m)) return;
             hangar_event(w, HangarResult::SlotSelected{m.hangar_slot, m.aux_amount, m.funds});
         });
     }
     void operator()(Msg::ServerLoadout&& m) {
-        with_world([&](VxWorld& w) { w.server_loadout = std::move(m.loadout); });
+        with_world([&](VxWorld& w) {
+            if (w.check_hangar_message(m)) w.server_loadout = std::move(m.loadout);
+        });
     }
 
     // Cargo, meteors and wrecks.

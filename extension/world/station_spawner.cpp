@@ -28,7 +28,9 @@ std::int64_t GodotStationSpawner::normalise(std::int64_t packed_id) {
     return static_cast<std::int64_t>(BaseId::from_packed(static_cast<std::uint64_t>(packed_id)).to_packed());
 }
 
-VxStationVisual* GodotStationSpawner::find(std::int64_t packed_id) const { return visuals.find(packed_id); }
+VxStationVisual* GodotStationSpawner::find(std::int64_t packed_id) const {
+    return visuals.find(normalise(packed_id));
+}
 
 void GodotStationSpawner::spawn_station(std::int64_t packed_id, const std::string& name, const std::string& type,
                                         float x, float y, std::int32_t level, std::int64_t team,

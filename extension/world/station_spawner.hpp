@@ -38,6 +38,7 @@ class GodotStationSpawner : public StationEvents {
     // Frees every visual and empties the map; the container stays.
     void clear();
 
+    // The visual of a station, found under the normalised id as stored.
     VxStationVisual* find(std::int64_t packed_id) const;
 
     NodeRegistry<std::int64_t, VxStationVisual> visuals;

@@ -274,6 +274,10 @@ class VxWorld : public engine::Node {
     // The definition id of the station a packed id names (sequence and
     // owner), or "" for a negative id or no match.
     std::string station_def_id_of(std::int64_t packed) const;
+    // Why the ship of the selected hangar slot cannot be built, or none:
+    // the check `request_undock` makes before it changes anything.
+    std::optional<std::string> undock_fault(const std::string& ship_def,
+                                            const std::optional<ShipLoadout>& loadout) const;
     // The first station whose whole packed id is `packed`, or nullptr.
     const Station* station_by_packed(std::int64_t packed) const;
 
@@ -284,6 +288,11 @@ class VxWorld : public engine::Node {
                               std::int64_t zone_id, const engine::String& game_host,
                               std::int64_t game_port);
     engine::String take_last_server_error();
+    // The zone server's latest error when one arrived after `cursor`, which
+    // then moves up to it; "" when none is new. Every reader keeps its own
+    // cursor (start at 0, or at `server_error_serial` to skip earlier ones),
+    // so several readers each see every error, whoever else reads it.
+    std::string server_error_after(std::uint64_t& cursor) const;
     // Not engine-visible: the network client's calls for the account road.
     void on_auth_connected();
     void login_after_register();
@@ -359,6 +368,17 @@ class VxWorld : public engine::Node {
     void set_hangar_cargo(std::int64_t slot, std::vector<SlotData> cargo);
     void apply_module_inventory(std::string module_type, std::vector<std::string> ids,
                                 std::int64_t new_funds);
+    // Whether a hangar or loadout message names only hangar slots and
+    // definitions the registry has (an empty id where a mount may be empty).
+    // When it does not: one warning naming the message and the bad value,
+    // and false; the network client then applies nothing of the message.
+    bool check_hangar_message(const ServerMsg::HangarSlotSet& m) const;
+    bool check_hangar_message(const ServerMsg::HangarSlotCleared& m) const;
+    bool check_hangar_message(const ServerMsg::HangarSlotSelected& m) const;
+    bool check_hangar_message(const ServerMsg::HangarModules& m) const;
+    bool check_hangar_message(const ServerMsg::HangarCargo& m) const;
+    bool check_hangar_message(const ServerMsg::ModuleInventoryState& m) const;
+    bool check_hangar_message(const ServerMsg::ServerLoadout& m) const;
 
     // --- trade prices ---
     std::int64_t trade_price(std::int64_t station_id, const engine::String& trade_good_id) const;
@@ -466,6 +486,13 @@ class VxWorld : public engine::Node {
     std::optional<std::vector<ZoneEntry>> zone_list;
     std::optional<std::string> last_connection_error;
     std::optional<std::string> last_server_error;
+    // The latest server error and how many have arrived, for the readers of
+    // `server_error_after`; `take_last_server_error` clears neither.
+    std::string latest_server_error;
+    std::uint64_t server_error_serial = 0;
+    // Why the last undock request left the player docked, for the docked
+    // screen; empty after an undock that worked, and after docking.
+    std::string undock_refusal;
     bool register_then_login = false;
     bool direct_zone_token = false;
     bool auth_lost = false;

@@ -45,9 +45,12 @@ std::optional<ShipLoadout> VxWorld::hangar_loadout(std::int64_t slot) const {
     loadout.generator_id = hangar_generators[*i];
     loadout.guns = hangar_guns[*i];
     loadout.turrets = hangar_turrets[*i];
-    loadout.missiles = hangar_missile_banks[*i];
-    // The server lists one entry per special mount, "" for an empty one;
-    // an empty mount fits nothing (a special of id "" would be refused).
+    // The server lists one entry per missile bank and per special mount, ""
+    // for an empty one; an empty bank or mount fits nothing (a missile or
+    // special of id "" would be refused).
+    for (const SlotData& bank : hangar_missile_banks[*i]) {
+        if (!bank.def_id.empty()) loadout.missiles.push_back(bank);
+    }
     for (const std::string& special : hangar_specials[*i]) {
         if (special.empty()) continue;
         loadout.specials.push_back(SlotData{special, std::numeric_limits<std::uint32_t>::max()});

@@ -180,12 +180,12 @@ engine::String VxWorld::ship_generator_id(std::int64_t id) const {
 
 float VxWorld::ship_max_energy(std::int64_t id) const {
     const Ship* ship = ship_of(id);
-    return ship ? registry.capacitor(ship->capacitor_id).capacity : 0.0f;
+    return ship ? registry.fitted_capacitor(ship->capacitor_id).capacity : 0.0f;
 }
 
 float VxWorld::ship_max_shield(std::int64_t id) const {
     const Ship* ship = ship_of(id);
-    return ship ? registry.shield(ship->shield_id).capacity : 0.0f;
+    return ship ? registry.fitted_shield(ship->shield_id).capacity : 0.0f;
 }
 
 std::int64_t VxWorld::projectile_count() const { return static_cast<std::int64_t>(world.projectiles.size()); }

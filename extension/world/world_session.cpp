@@ -40,6 +40,12 @@ engine::String VxWorld::take_last_server_error() {
     return std::exchange(last_server_error, std::nullopt).value_or(engine::String());
 }
 
+std::string VxWorld::server_error_after(std::uint64_t& cursor) const {
+    if (cursor >= server_error_serial) return {};
+    cursor = server_error_serial;
+    return latest_server_error;
+}
+
 void VxWorld::on_auth_connected() {
     auth_lost = false;
     if (!register_then_login || username.empty()) return;
@@ -100,6 +106,8 @@ void VxWorld::on_zone_token(std::string token, std::uint64_t zone) {
 void VxWorld::on_server_error(const std::string& text) {
     engine::print(fmt::format("[SERVER ERROR] {}", text));
     last_server_error = text;
+    latest_server_error = text;
+    ++server_error_serial;
     pending_hangar_result = HangarResult::ServerError{text};
 }
 

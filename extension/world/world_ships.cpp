@@ -17,6 +17,7 @@
 #include "core/util/abort.hpp"
 #include "core/util/unicode_text.hpp"
 #include "engine/object/class_builder.hpp"
+#include "extension/world/loadout_fault.hpp"
 #include "extension/world/world.hpp"
 
 namespace vx {
@@ -60,28 +61,13 @@ void count_up(std::int32_t& count) {
     if (count < std::numeric_limits<std::int32_t>::max()) ++count;
 }
 
-// Whether every id a ship given this loadout would look up during a tick is
-// known. The core builds the hull, shield, capacitor and specials with its
-// aborting lookups but copies the generator, gun and missile ids as they
-// are; a ship holding an unknown one would abort every later tick.
-bool loadout_ids_known(const DefRegistry& registry, const ShipLoadout& loadout) {
-    if (!registry.find_ship(loadout.ship_def_id) || !registry.find_shield(loadout.shield_id) ||
-        !registry.find_capacitor(loadout.capacitor_id) || !registry.find_generator(loadout.generator_id)) {
-        return false;
-    }
-    // An empty gun slot is filled with the default gun by the core.
-    for (const auto* list : {&loadout.guns, &loadout.turrets}) {
-        for (const std::string& gun : *list) {
-            if (!gun.empty() && !registry.find_gun(gun)) return false;
-        }
-    }
-    for (const SlotData& stack : loadout.missiles) {
-        if (!registry.find_missile(stack.def_id)) return false;
-    }
-    for (const SlotData& stack : loadout.specials) {
-        if (!registry.find_special(stack.def_id)) return false;
-    }
-    return true;
+// Whether the shield, capacitor and generator ids are empty (nothing
+// fitted) or known.
+bool system_ids_known(const DefRegistry& registry, std::string_view shield_id, std::string_view capacitor_id,
+                      std::string_view generator_id) {
+    return (shield_id.empty() || registry.find_shield(shield_id)) &&
+           (capacitor_id.empty() || registry.find_capacitor(capacitor_id)) &&
+           (generator_id.empty() || registry.find_generator(generator_id));
 }
 
 std::string display_name_or_ai(const WorldState& world, std::int64_t id) {
@@ -147,7 +133,7 @@ void VxWorld::spawn_ship(std::int64_t id, std::string name, std::int64_t team, s
                          std::optional<std::uint64_t> owner_id, std::optional<ShipLoadout> loadout) {
     // Everything that can fail comes before the zone state changes.
     if (loadout) {
-        if (!loadout_ids_known(registry, *loadout)) core_abort(kInvalidDefinition, __FILE__, __LINE__);
+        if (loadout_fault(registry, *loadout)) core_abort(kInvalidDefinition, __FILE__, __LINE__);
     } else {
         loadout = kind == ShipKind::Ai ? ShipLoadout::best_for_ship(registry, ship_def_id)
                                        : ShipLoadout::basic_for_ship(registry, ship_def_id);
@@ -163,6 +149,10 @@ void VxWorld::spawn_ship(std::int64_t id, std::string name, std::int64_t team, s
         }
     }
     const ShipVisualSetup spec = ship_visual_setup_of(ship);
+    // Only the local player's drones are driven by this client; every other
+    // AI ship, the local player's escorts included, moves by the server's
+    // positions and keeps its buffer.
+    const bool own_drone = local_player.local_id && ship.controller.drone_owner() == *local_player.local_id;
 
     const auto existing = std::find_if(world.ships.begin(), world.ships.end(),
                                        [&](const Ship& other) { return other.id == key; });
@@ -172,7 +162,6 @@ void VxWorld::spawn_ship(std::int64_t id, std::string name, std::int64_t team, s
         world.ships.push_back(std::move(ship));
     }
 
-    const bool own_drone = owner_id && local_player.local_id && *owner_id == *local_player.local_id;
     if (kind == ShipKind::Local || own_drone) {
         world.position_buffers.erase(key);
     } else {
@@ -297,11 +286,10 @@ void VxWorld::equip_ship(std::int64_t id, const engine::String& ship_def_id, con
 
     // Every id the ship will use is checked before anything changes, so an
     // unknown one leaves the ship as it was. An empty gun id fits the
-    // default gun, an empty missile id no racks.
+    // default gun, an empty missile id no racks, an empty shield, capacitor
+    // or generator id none.
     const ShipDef* hull = registry.find_ship(ship_def_id);
-    const ShieldDef* shield = registry.find_shield(shield_id);
-    const CapacitorDef* capacitor = registry.find_capacitor(capacitor_id);
-    bool known = hull && shield && capacitor && registry.find_generator(generator_id);
+    bool known = hull && system_ids_known(registry, shield_id, capacitor_id, generator_id);
     if (known && !gun_id.empty() && (!hull->gun_mounts.empty() || !hull->turret_mounts.empty())) {
         known = registry.find_gun(gun_id) != nullptr;
     }
@@ -346,15 +334,17 @@ void VxWorld::equip_ship(std::int64_t id, const engine::String& ship_def_id, con
         ship->specials.push_back(SpecialSlot{specials[i], def.kind, charges, charges, kReadyTimer, 0.0f});
     }
 
-    ship->shield = shield->capacity;
-    ship->energy = capacitor->capacity;
+    ship->shield = registry.fitted_shield(shield_id).capacity;
+    ship->energy = registry.fitted_capacitor(capacitor_id).capacity;
 }
 
 void VxWorld::apply_server_loadout() {
     if (!local_player.local_id || !server_loadout) return;
     const ShipLoadout loadout = *std::exchange(server_loadout, std::nullopt);
     engine::PackedStringArray specials;
-    for (const SlotData& stack : loadout.specials) specials.push_back(stack.def_id);
+    for (const SlotData& stack : loadout.specials) {
+        if (!stack.def_id.empty()) specials.push_back(stack.def_id);  // an empty mount fits nothing
+    }
     equip_ship(static_cast<std::int64_t>(*local_player.local_id), loadout.ship_def_id, loadout.shield_id,
                loadout.capacitor_id, loadout.generator_id, loadout.guns.empty() ? "" : loadout.guns.front(),
                loadout.missiles.empty() ? "" : loadout.missiles.front().def_id, specials);

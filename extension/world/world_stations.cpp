@@ -24,6 +24,7 @@
 #include "engine/os/random_number_generator.hpp"
 #include "engine/output/output_sink.hpp"
 #include "extension/entities/station_visual.hpp"
+#include "extension/world/loadout_fault.hpp"
 #include "extension/world/world.hpp"
 
 namespace vx {
@@ -137,10 +138,19 @@ void VxWorld::dock_at(std::int64_t station_id) {
         return;
     }
     docked_station_id = station_id;
+    undock_refusal.clear();
     const std::uint64_t player = local_player.local_id.value_or(0);
     (void)world.take_ship(player);
     dock_ship_visual(static_cast<std::int64_t>(player));
     queue_command({WorldCommand::Docked{station_def_id_of(station_id), player}});
+}
+
+std::optional<std::string> VxWorld::undock_fault(const std::string& ship_def,
+                                                 const std::optional<ShipLoadout>& loadout) const {
+    if (loadout) return loadout_fault(registry, *loadout);
+    // Without a hangar loadout the ship gets the hull's default parts.
+    if (!registry.find_ship(ship_def)) return fmt::format("unknown ship '{}'", ship_def);
+    return std::nullopt;
 }
 
 void VxWorld::request_undock() {
@@ -148,9 +158,36 @@ void VxWorld::request_undock() {
         engine::push_warning(fmt::format("request_undock: not docked (station_id={})", docked_station_id));
         return;
     }
+    const std::uint64_t player = local_player.local_id.value_or(0);
+
+    // Everything that can fail is settled before anything changes: a ship
+    // that cannot be built leaves the player docked with the reason kept for
+    // the docked screen, warned once however often the request repeats.
+    const Ship* previous = world.ship_by_id(player);
+    const std::string previous_def = previous ? previous->ship_def_id : std::string();
+    std::string ship_def = previous_def;
+    if (const auto slot = hangar_index(selected_slot); slot && hangar_ship_defs[*slot]) {
+        ship_def = *hangar_ship_defs[*slot];
+    }
+    const bool falls_back = ship_def.empty();
+    if (falls_back) ship_def = server_loadout ? server_loadout->ship_def_id : kFallbackShip;
+    std::optional<ShipLoadout> loadout = hangar_loadout(selected_slot);
+    if (const auto fault = undock_fault(ship_def, loadout)) {
+        std::string reason = fmt::format("the ship of hangar slot {} cannot be built: {}", selected_slot, *fault);
+        if (reason != undock_refusal) {
+            engine::push_warning(fmt::format("undock: {}; still docked", reason));
+            undock_refusal = std::move(reason);
+        }
+        return;
+    }
+    undock_refusal.clear();
+
     engine::print(
         fmt::format("[undock] request_undock: station_id={} account_team={}", docked_station_id, local_team));
-    const std::uint64_t player = local_player.local_id.value_or(0);
+    if (falls_back) {
+        engine::push_warning(
+            fmt::format("undock: no ship in hangar slot {}, falling back to '{}'", selected_slot, ship_def));
+    }
 
     float x = kFallbackSpawn;
     float y = kFallbackSpawn;
@@ -164,24 +201,12 @@ void VxWorld::request_undock() {
                                          docked_station_id));
     }
 
-    const Ship* previous = world.ship_by_id(player);
-    const std::string previous_def = previous ? previous->ship_def_id : std::string();
-    std::string ship_def = previous_def;
-    if (const auto slot = hangar_index(selected_slot); slot && hangar_ship_defs[*slot]) {
-        ship_def = *hangar_ship_defs[*slot];
-    }
-    if (ship_def.empty()) {
-        const std::string fallback = server_loadout ? server_loadout->ship_def_id : kFallbackShip;
-        engine::push_warning(
-            fmt::format("undock: no ship in hangar slot {}, falling back to '{}'", selected_slot, fallback));
-        ship_def = fallback;
-    }
     const PlayerEntry* entry = world.player_entry(player);
     std::string name = entry ? entry->name : std::string();
     // The kind rule gives 0 exactly when P is the local player id.
     const ShipKind kind = ship_kind_for_id(static_cast<std::int64_t>(player));
-    spawn_ship(static_cast<std::int64_t>(player), std::move(name), local_team, ship_def, kind, x, y, kUndockProtection, std::nullopt,
-               hangar_loadout(selected_slot));
+    spawn_ship(static_cast<std::int64_t>(player), std::move(name), local_team, ship_def, kind, x, y, kUndockProtection,
+               std::nullopt, std::move(loadout));
     mark_ship_undocked(static_cast<std::int64_t>(player), x, y, 0.0f, 0.0f);
     if (!previous_def.empty() && previous_def != ship_def) {
         queue_command({WorldCommand::ShipChange{ship_def, player}});

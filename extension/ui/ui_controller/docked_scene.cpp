@@ -84,6 +84,8 @@ void DockedScene::build_tabs(engine::Node& root) {
 
 void DockedScene::enter(engine::Node* host, VxWorld* world) {
     engine::print("[UI] Entered docked phase");
+    // Errors that came before this screen opened are not its to show.
+    if (world) server_error_cursor = world->server_error_serial;
     const auto scene =
         engine::ResourceLoader::load(kGameUiScene, "", engine::ResourceCacheMode::REUSE).cast<engine::PackedScene>();
     engine::Node* root = scene ? scene->instantiate() : nullptr;
@@ -141,21 +143,32 @@ void DockedScene::sync_tab_buttons() {
     }
 }
 
+void DockedScene::show_banner(const std::string& text) {
+    if (engine::Label* banner = live(status_banner)) {
+        banner->set_text(text);
+        banner->show();
+    }
+    banner_timer = kBannerSeconds;
+}
+
 UiPhase DockedScene::update(VxWorld* world, float delta) {
     if (!world || world->docked_at() < 0) return UiPhase::Undocked;
 
-    const std::string error = world->take_last_server_error();
+    const std::string error = world->server_error_after(server_error_cursor);
     if (!error.empty()) {
-        if (engine::Label* banner = live(status_banner)) {
-            banner->set_text(fmt::format("Server: {}", error));
-            banner->show();
-        }
-        banner_timer = kBannerSeconds;
+        show_banner(fmt::format("Server: {}", error));
     } else if (banner_timer > 0.0f) {
         banner_timer -= delta;
         if (banner_timer <= 0.0f) {
             if (engine::Label* banner = live(status_banner)) banner->hide();
         }
+    }
+
+    // An undock refused by the key or a script shows up as it changes; one
+    // refused by the button shows again on every press.
+    if (world->undock_refusal != shown_refusal) {
+        shown_refusal = world->undock_refusal;
+        if (!shown_refusal.empty()) show_banner(fmt::format("Cannot undock: {}", shown_refusal));
     }
 
     // A plain button reads pressed for as long as it is held: only the frame
@@ -168,7 +181,9 @@ UiPhase DockedScene::update(VxWorld* world, float delta) {
         undock_was_pressed = pressed;
         if (rising) {
             world->request_undock();
-            return UiPhase::Undocked;
+            if (world->docked_at() < 0) return UiPhase::Undocked;
+            shown_refusal = world->undock_refusal;
+            if (!shown_refusal.empty()) show_banner(fmt::format("Cannot undock: {}", shown_refusal));
         }
     }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/gui/button.hpp"
 #include "engine/gui/label.hpp"
@@ -15,7 +16,8 @@ namespace vx {
 
 // The docked phase: the in-game screen with its docked part shown, a column
 // of tabs (Ships, Equipment, Cargo, Team) over an Undock button, a one-line
-// banner for server errors, and the current docked sub-screen. It returns to
+// banner for server errors and for why an undock failed, and the current
+// docked sub-screen. It returns to
 // flight when the world undocks or the player presses Undock.
 //
 // The tabs are toggle buttons polled every frame and kept as one group: after
@@ -51,12 +53,19 @@ public:
     std::optional<engine::Handle<engine::Label>> status_banner;
     std::unique_ptr<UiScene> sub_scene;
     float banner_timer = 0.0f;
+    // The world's server errors this screen has shown; other readers (the
+    // scenario runner) keep their own.
+    std::uint64_t server_error_cursor = 0;
+    // The world's undock refusal the banner last showed.
+    std::string shown_refusal;
     bool undock_was_pressed = false;
     std::uint8_t current_tab = 0;
 
 private:
     const std::optional<engine::Handle<engine::Button>>& tab(std::uint8_t index) const;
     void drop_sub_scene();
+    // Shows the banner with `text` for kBannerSeconds.
+    void show_banner(const std::string& text);
     void build_tabs(engine::Node& root);
 };
 

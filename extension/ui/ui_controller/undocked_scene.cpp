@@ -383,13 +383,15 @@ UiPhase UndockedScene::update(VxWorld* world, float delta) {
         const std::optional<std::uint32_t> lock = ship->lock;
         const float x = ship->x, y = ship->y;
         const float speed = ship->speed, shield = ship->shield, structure = ship->structure, energy = ship->energy;
+        // An empty shield or capacitor mount holds nothing: its bar reads 0 of 0.
+        const bool no_shield = ship->shield_id.empty(), no_capacitor = ship->capacitor_id.empty();
         if (def_id != hud_def_id_) {
             // A hull the registry lacks gives empty bars, not an abort.
             hud_maxima_ = world->registry.find_ship(def_id) ? world->ship_def_hud_maxima(def_id) : ShipHudMaxima{};
             hud_def_id_ = def_id;
         }
-        set_status_bar_values(shield_bar_, shield, hud_maxima_.max_shield);
-        set_status_bar_values(energy_bar_, energy, hud_maxima_.max_energy);
+        set_status_bar_values(shield_bar_, shield, no_shield ? 0.0f : hud_maxima_.max_shield);
+        set_status_bar_values(energy_bar_, energy, no_capacitor ? 0.0f : hud_maxima_.max_energy);
         set_status_bar_values(structure_bar_, structure, hud_maxima_.max_structure);
         set_status_bar_values(velocity_bar_, speed, hud_maxima_.max_velocity);
         if (weapons_panel_) update_weapons(*world, def_id);

@@ -77,6 +77,16 @@ TEST(LoadoutPrice, SumsEveryPartOncePerEntry) {
              l.specials = {{"no_such_special", 1}, {"", 0}};
          }),
          kBase},
+        {"empty shield, capacitor and generator mounts are free", with([](ShipLoadout& l) {
+             l.shield_id.clear();
+             l.capacitor_id.clear();
+             l.generator_id.clear();
+         }),
+         kHull},
+        {"one empty system mount leaves the others priced", with([](ShipLoadout& l) {
+             l.capacitor_id.clear();
+         }),
+         kBase - kCapacitor},
         {"cargo is not priced", with([](ShipLoadout& l) {
              l.cargo = {{"missile", 100}, {"flare", 3}};
          }),
@@ -106,8 +116,8 @@ TEST(LoadoutPrice, MissingRequiredPartsAbortInStepOrder) {
     };
     const std::vector<Case> cases = {
         {"unknown hull", [](ShipLoadout& l) { l.ship_def_id = "nope"; }, 123},
-        {"empty shield", [](ShipLoadout& l) { l.shield_id.clear(); }, 115},
-        {"empty capacitor", [](ShipLoadout& l) { l.capacitor_id.clear(); }, 90},
+        {"unknown shield", [](ShipLoadout& l) { l.shield_id = "Shield"; }, 115},
+        {"unknown capacitor", [](ShipLoadout& l) { l.capacitor_id = "Capacitor"; }, 90},
         {"unknown generator", [](ShipLoadout& l) { l.generator_id = "Generator"; }, 98},
         {"unknown gun",
          [](ShipLoadout& l) {
@@ -122,13 +132,13 @@ TEST(LoadoutPrice, MissingRequiredPartsAbortInStepOrder) {
         {"hull is checked before shield",
          [](ShipLoadout& l) {
              l.ship_def_id.clear();
-             l.shield_id.clear();
+             l.shield_id = "Shield";
          },
          123},
         {"generator is checked before guns",
          [](ShipLoadout& l) {
              l.guns = {"laser"};
-             l.generator_id.clear();
+             l.generator_id = "Generator";
          },
          98},
     };

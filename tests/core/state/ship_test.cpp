@@ -112,7 +112,7 @@ TEST_F(ShipTest, UnknownDefinitionsAbortButTheGeneratorIsNotLookedUp) {
         return false;
     };
     EXPECT_TRUE(aborts([](ShipLoadout& l) { l.ship_def_id = "nope"; }));
-    EXPECT_TRUE(aborts([](ShipLoadout& l) { l.shield_id = ""; }));
+    EXPECT_TRUE(aborts([](ShipLoadout& l) { l.shield_id = "nope"; }));
     EXPECT_TRUE(aborts([](ShipLoadout& l) { l.capacitor_id = "nope"; }));
     EXPECT_TRUE(aborts([](ShipLoadout& l) { l.specials = {{"nope", 1}}; }));
 }

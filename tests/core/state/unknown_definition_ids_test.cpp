@@ -28,6 +28,14 @@ TEST_F(UnknownDefinitionIds, BusyZoneOfBuiltInContentPasses) {
     EXPECT_TRUE(WorldState{}.unknown_definition_ids(registry).empty());
 }
 
+TEST_F(UnknownDefinitionIds, EmptyShipSystemMountsPass) {
+    WorldState w = zone;
+    w.ships[1].shield_id.clear();
+    w.ships[1].capacitor_id.clear();
+    w.ships[2].generator_id.clear();
+    EXPECT_TRUE(w.unknown_definition_ids(registry).empty());
+}
+
 TEST_F(UnknownDefinitionIds, EveryIdTheTickResolvesIsChecked) {
     struct Case {
         const char* what;

@@ -126,9 +126,9 @@ TEST_F(ModuleTradeTest, ServerErrorTakenByTheBannerStillReachesTheTimeoutText) {
     run(scenario, {
                       {.steps = 7},  // dock, docked, buy A, A there, buy B, B there, buy the gun
                       {.before = [this] { server_error("NotEnoughFunds"); }, .steps = 10, .dt = 0.5f},
-                      // The docked banner takes the world's error every frame; the
-                      // run's latch already holds it.
-                      {.before = [this] { EXPECT_EQ(world->take_last_server_error(), ""); }, .steps = 3, .dt = 0.5f,
+                      // Another reader takes the world's error; the run's latch
+                      // already holds it.
+                      {.before = [this] { (void)world->take_last_server_error(); }, .steps = 3, .dt = 0.5f,
                        .expect = fail("buy module failed: err='NotEnoughFunds'")},
                   });
     EXPECT_EQ(take_calls(), (std::vector<std::string>{"send_buy_module(gun, mass_driver)"}));

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -250,14 +251,14 @@ TEST_F(ServerDispatchTest, EveryMessageKind) {
                     }});
     rows.push_back({Msg::TradeOk{"ore", 2, 777}, nullptr, {}, {"trade ok: good=ore qty=2 funds=777"},
                     [](ServerDispatchTest& t) { EXPECT_EQ(t.world->funds, 777); }});
-    rows.push_back({Msg::HangarCargo{1, {SlotData{"ore", 4}}}, nullptr, {}, {}, [](ServerDispatchTest& t) {
-                        EXPECT_THAT(t.world->hangar_cargo[1], testing::ElementsAre(SlotData{"ore", 4}));
+    rows.push_back({Msg::HangarCargo{1, {SlotData{"iron", 4}}}, nullptr, {}, {}, [](ServerDispatchTest& t) {
+                        EXPECT_THAT(t.world->hangar_cargo[1], testing::ElementsAre(SlotData{"iron", 4}));
                     }});
-    rows.push_back({Msg::ModuleInventoryState{"gun", {"a\"b", "c\\d", "e\nf"}, 55}, nullptr,
-                    {"[net] ModuleInventoryState type=gun inv=[\"a\\\"b\", \"c\\\\d\", \"e\\nf\"] funds=55"}, {},
+    rows.push_back({Msg::ModuleInventoryState{"gizmo", {"a\"b", "c\\d", "e\nf"}, 55}, nullptr,
+                    {"[net] ModuleInventoryState type=gizmo inv=[\"a\\\"b\", \"c\\\\d\", \"e\\nf\"] funds=55"}, {},
                     [](ServerDispatchTest& t) { EXPECT_EQ(t.world->funds, 55); }});
-    rows.push_back({Msg::HangarModules{0, "gun", {"gun1", "gun2"}}, nullptr, {}, {}, [](ServerDispatchTest& t) {
-                        EXPECT_THAT(t.world->hangar_guns[0], testing::ElementsAre("gun1", "gun2"));
+    rows.push_back({Msg::HangarModules{0, "gun", {"laser", "mass_driver"}}, nullptr, {}, {}, [](ServerDispatchTest& t) {
+                        EXPECT_THAT(t.world->hangar_guns[0], testing::ElementsAre("laser", "mass_driver"));
                     }});
     rows.push_back({Msg::PriceChange{station, "ore", false, 0, 0}, nullptr, {},
                     {"unhandled: PriceChange station=5242911 good=ore"}, nullptr});
@@ -489,6 +490,73 @@ TEST_F(ServerDispatchTest, MessagesOfOneFrameInArrivalOrder) {
     EXPECT_EQ(world->world.player_entry(100003)->score, 11);
     ASSERT_EQ(out->errors().size(), 1u);
     EXPECT_THAT(out->errors()[0], testing::HasSubstr("VxNetworkSocket::_process: Invalid definition ID."));
+}
+
+// A hangar or loadout message naming a slot outside the hangar or a
+// definition the registry lacks changes nothing, funds and the pending
+// result included, and warns once with the message and the bad value.
+TEST_F(ServerDispatchTest, HangarMessagesNamingNothingChangeNothing) {
+    ShipLoadout bad_shield = ShipLoadout::basic_for_ship(DefRegistry::builtin(), kHull);
+    bad_shield.shield_id = "no_such_shield";
+    ShipLoadout bad_hull = bad_shield;
+    bad_hull.ship_def_id = "no_such_hull";
+    bad_hull.shield_id.clear();
+    ShipLoadout good = ShipLoadout::basic_for_ship(DefRegistry::builtin(), kHull);
+    struct Row {
+        Msg message;
+        std::string warning;
+    };
+    const std::vector<Row> rows = {
+        {Msg::HangarSlotSelected{4, 0, 1}, "HangarSlotSelected: slot 4 is outside the hangar (0-3); ignored"},
+        {Msg::HangarSlotCleared{200, 0, 1}, "HangarSlotCleared: slot 200 is outside the hangar (0-3); ignored"},
+        {Msg::HangarSlotSet{7, good, 1}, "HangarSlotSet: slot 7 is outside the hangar (0-3); ignored"},
+        {Msg::HangarSlotSet{1, bad_shield, 1}, "HangarSlotSet: unknown shield 'no_such_shield'; ignored"},
+        {Msg::HangarSlotSet{1, bad_hull, 1}, "HangarSlotSet: unknown ship 'no_such_hull'; ignored"},
+        {Msg::HangarModules{9, "gun", {"laser"}}, "HangarModules: slot 9 is outside the hangar (0-3); ignored"},
+        {Msg::HangarModules{0, "missile", {"seek1", "no_such_missile"}},
+         "HangarModules: unknown missile 'no_such_missile'; ignored"},
+        {Msg::HangarModules{0, "generator", {"bogus"}}, "HangarModules: unknown generator 'bogus'; ignored"},
+        {Msg::HangarCargo{5, {}}, "HangarCargo: slot 5 is outside the hangar (0-3); ignored"},
+        {Msg::HangarCargo{0, {SlotData{"food", 1}, SlotData{"ore", 2}}}, "HangarCargo: unknown trade good 'ore'; ignored"},
+        {Msg::ModuleInventoryState{"special", {"flare1", "bogus"}, 1},
+         "ModuleInventoryState: unknown special 'bogus'; ignored"},
+        {Msg::ModuleInventoryState{"gun", {""}, 1}, "ModuleInventoryState: unknown gun ''; ignored"},
+        {Msg::ServerLoadout{bad_hull}, "ServerLoadout: unknown ship 'no_such_hull'; ignored"},
+        {Msg::ServerLoadout{bad_shield}, "ServerLoadout: unknown shield 'no_such_shield'; ignored"},
+    };
+    for (const Row& row : rows) {
+        fresh();
+        world->funds = 500;
+        world->selected_slot = 1;
+        world->hangar_ship_defs[1] = kHull;
+        world->apply_hangar_slot_loadout(1, good);
+        world->set_hangar_cargo(0, {SlotData{"food", 3}});
+        world->apply_module_inventory("gun", {"laser"}, 500);
+        const auto hangar = [](const VxWorld& w) {
+            return std::tuple{w.funds,           w.selected_slot,      w.hangar_ship_defs,  w.hangar_shields,
+                              w.hangar_guns,     w.hangar_missile_banks, w.hangar_generators, w.hangar_cargo,
+                              w.module_inventory, w.server_loadout.has_value(), w.pending_hangar_result};
+        };
+        const auto before = hangar(*world);
+        out->clear();
+        dispatch(row.message);
+        EXPECT_TRUE(hangar(*world) == before) << row.warning;
+        EXPECT_THAT(out->warnings(), testing::ElementsAre(row.warning));
+    }
+
+    // Empty ids where a mount may be empty are accepted.
+    fresh();
+    ShipLoadout stripped = good;
+    stripped.shield_id.clear();
+    stripped.capacitor_id.clear();
+    stripped.generator_id.clear();
+    stripped.missiles = {SlotData{"", 0}};
+    dispatch(Msg::HangarSlotSet{2, stripped, 77});
+    dispatch(Msg::HangarModules{2, "special", {"", "flare1"}});
+    EXPECT_TRUE(out->warnings().empty());
+    EXPECT_EQ(world->hangar_ship_defs[2], std::optional<std::string>(kHull));
+    EXPECT_EQ(world->hangar_shields[2], "");
+    EXPECT_EQ(world->funds, 77);
 }
 
 TEST_F(ServerDispatchTest, WithoutAWorldOnlyLinesAndEvents) {

@@ -114,6 +114,21 @@ TEST_F(ShipsTest, DronesBuffersAndReplacementInPlace) {
     EXPECT_EQ(world->ship_node_count(), 4);
 }
 
+// Only the local player's drones are driven here; an AI escort the local
+// player owns still moves by the server's positions, so it keeps a buffer
+// that the position messages fill.
+TEST_F(ShipsTest, OnlyTheLocalPlayersDronesGoWithoutAPositionBuffer) {
+    world->set_local_player(kLocal);
+    world->add_ai_ship(21, "escort", 0, 0, 1, "human_scout", 0, kLocal);
+    world->add_ai_ship(22, "d", 0, 0, 1, "drone", 0, kLocal);
+    world->add_ai_ship(23, "d", 0, 0, 1, "drone", 0, 200001);
+    EXPECT_TRUE(has_buffer(21));
+    EXPECT_FALSE(has_buffer(22));
+    EXPECT_TRUE(has_buffer(23));
+    world->update_position(21, 5, 5, 0, 0, 0, 1000, "");
+    EXPECT_EQ(world->world.position_buffers.at(21).count, 1u);
+}
+
 TEST_F(ShipsTest, PositionsOfOwnShipsOnlySetTheirToggles) {
     world->set_local_player(kLocal);
     world->add_ship(kLocal, "me", 100, 100, 1, "human_scout", 0);
@@ -233,7 +248,6 @@ TEST_F(ShipsTest, UnknownIdsLeaveTheShipUnchanged) {
         {"human_scout", "bogus", "capacitor1", "generator1", "laser", "seek1", {}},
         {"human_scout", "shield1", "bogus", "generator1", "laser", "seek1", {}},
         {"human_scout", "shield1", "capacitor1", "bogus", "laser", "seek1", {}},
-        {"human_scout", "shield1", "capacitor1", "", "laser", "seek1", {}},
         {"human_scout", "shield1", "capacitor1", "generator1", "bogus", "seek1", {}},
         {"human_scout", "shield1", "capacitor1", "generator1", "laser", "bogus", {}},
         {"human_scout", "shield1", "capacitor1", "generator1", "laser", "seek1", {"flare1", "bogus"}},
@@ -249,6 +263,11 @@ TEST_F(ShipsTest, UnknownIdsLeaveTheShipUnchanged) {
     world->equip_ship(200001, "human_scout", "shield1", "capacitor1", "generator1", "", "", {});
     EXPECT_EQ(ship(200001).guns.at(0).gun_id, "laser");
     EXPECT_TRUE(ship(200001).racks.empty());
+    // Nor are empty shield, capacitor and generator ids: nothing fitted.
+    world->equip_ship(200001, "human_scout", "", "", "", "laser", "", {});
+    EXPECT_EQ(ship(200001).shield, 0.0f);
+    EXPECT_EQ(ship(200001).energy, 0.0f);
+    EXPECT_TRUE(ship(200001).shield_id.empty());
 
     // A given loadout naming an unknown generator, gun or missile is refused
     // before the ship list changes.

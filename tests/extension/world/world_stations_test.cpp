@@ -243,6 +243,91 @@ TEST_F(StationsTest, UndockTakesTheSelectedSlotsShipAndReportsTheChange) {
     EXPECT_TRUE(std::holds_alternative<WorldCommand::Undocked>(commands[1].value));
 }
 
+// A selected ship that cannot be built leaves the player docked: nothing
+// queued, no ship, one warning naming the slot and the id however often
+// the request repeats, and the reason kept for the docked screen. A fitting
+// the core can build clears it and undocks.
+TEST_F(StationsTest, UndockThatCannotBuildItsShipStaysDockedAndSaysWhy) {
+    world->set_local_player(static_cast<std::int64_t>(kLocal));
+    add_station(1, 10.0f, 0.0f);
+    world->dock_at(packed(1));
+    take();
+    struct Row {
+        const char* what;
+        void (*spoil)(VxWorld&);
+        std::string reason;
+    };
+    const Row rows[] = {
+        {"unknown missile in the selected slot",
+         [](VxWorld& w) {
+             w.selected_slot = 2;
+             w.hangar_ship_defs[2] = "human_hornet";
+             w.hangar_missile_banks[2] = {{"no_such_missile", 4}};
+         },
+         "the ship of hangar slot 2 cannot be built: unknown missile 'no_such_missile'"},
+        {"unknown hull in the selected slot",
+         [](VxWorld& w) { w.hangar_ship_defs[0] = "no_such_hull"; },
+         "the ship of hangar slot 0 cannot be built: unknown ship 'no_such_hull'"},
+        {"unknown fallback hull of an out-of-range slot",
+         [](VxWorld& w) {
+             w.selected_slot = 9;
+             w.server_loadout = vx::ShipLoadout{};
+             w.server_loadout->ship_def_id = "no_such_hull";
+         },
+         "the ship of hangar slot 9 cannot be built: unknown ship 'no_such_hull'"},
+    };
+    for (const Row& row : rows) {
+        world->selected_slot = 0;
+        world->hangar_ship_defs = {};
+        world->hangar_missile_banks = {};
+        world->server_loadout.reset();
+        row.spoil(*world);
+        out->clear();
+        for (int i = 0; i < 3; ++i) world->undock();
+        EXPECT_EQ(world->docked_station_id, packed(1)) << row.what;
+        EXPECT_EQ(world->world.ship_by_id(kLocal), nullptr) << row.what;
+        EXPECT_TRUE(take().empty()) << row.what;
+        EXPECT_EQ(out->warnings(), std::vector<std::string>{"undock: " + row.reason + "; still docked"}) << row.what;
+        EXPECT_EQ(world->undock_refusal, row.reason) << row.what;
+        for (const std::string& line : out->prints()) EXPECT_FALSE(line.starts_with("[undock]")) << line;
+    }
+
+    // Empty mounts build: a hornet without shield, capacitor, generator and
+    // missile bank undocks with none of them.
+    world->selected_slot = 1;
+    world->server_loadout.reset();
+    world->hangar_ship_defs[1] = "human_hornet";
+    world->hangar_missile_banks[1] = {{"", 0}};
+    world->undock();
+    EXPECT_TRUE(world->undock_refusal.empty());
+    EXPECT_EQ(world->docked_station_id, -1);
+    const vx::Ship* ship = world->world.ship_by_id(kLocal);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->shield, 0.0f);
+    EXPECT_EQ(ship->energy, 0.0f);
+    EXPECT_TRUE(ship->racks.empty());
+}
+
+// The spawner keeps its visuals under the normalised id; undocking from an
+// equivalent id with stray owner bits still finds the visual.
+TEST_F(StationsTest, UndockFindsTheVisualOfAnUnnormalisedStationId) {
+    mount_game();
+    add_station(1, 500.0f, 400.0f);
+    world->station_spawner.spawn_station(packed(1), "Starbase", "starbase", 500.0f, 400.0f, 1, 1,
+                                         static_cast<std::int64_t>(kLocal), 50.0f, 300000.0f);
+    world->set_local_player(static_cast<std::int64_t>(kLocal));
+    const std::int64_t stray = packed(1) | (std::int64_t{5} << 2);  // owner id bits of an unowned station
+    ASSERT_NE(stray, packed(1));
+    world->dock_at(stray);
+    take();
+    out->clear();
+    world->undock();
+    EXPECT_FALSE(warned("not found, using fallback position"));
+    const vx::Ship* ship = world->world.ship_by_id(kLocal);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_NEAR(std::hypot(ship->x - 500.0f, ship->y - 400.0f), 200.0f, 0.01f);
+}
+
 TEST_F(StationsTest, RespawnRequestDocksAtTheFirstStation) {
     world->set_local_player(static_cast<std::int64_t>(kLocal));
     // No station: stays undocked, an empty station definition is reported.

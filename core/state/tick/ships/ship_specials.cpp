@@ -37,7 +37,7 @@ void start_cooldown(SpecialSlot& slot, const SpecialDef& special) {
 }
 
 float capacity_of(const Ship& ship, const DefRegistry& registry) {
-    return registry.capacitor(ship.capacitor_id).capacity;
+    return registry.fitted_capacitor(ship.capacitor_id).capacity;
 }
 
 float energy_cost(const SpecialDef& special, float capacity) {
@@ -177,7 +177,7 @@ std::optional<PendingDroneLaunch> use_special(Ship& ship, const DefRegistry& reg
         case SpecialKind::RechargeShield:
             if (cooling(slot) || !(ship.energy > 0.0f)) break;
             ship.shield =
-                min_num(registry.shield(ship.shield_id).capacity, ship.shield + ship.energy * recharge_ratio(special));
+                min_num(registry.fitted_shield(ship.shield_id).capacity, ship.shield + ship.energy * recharge_ratio(special));
             ship.energy = 0.0f;
             cool_kind(ship, slot.kind, special);
             report_use(ship, slot.special_id, 0.0f, events);

@@ -275,11 +275,11 @@ void update_ship(WorldState& world, const DefRegistry& registry, std::optional<s
     // Looked up while sensing where possible; a definition missing there is
     // looked up again here so that the abort comes at this step.
     const ShipDef& hull = sense.ship_def != nullptr ? *sense.ship_def : registry.ship(ship.ship_def_id);
-    const ShieldDef& shield_def = sense.shield_def != nullptr ? *sense.shield_def : registry.shield(ship.shield_id);
+    const ShieldDef& shield_def = sense.shield_def != nullptr ? *sense.shield_def : registry.fitted_shield(ship.shield_id);
     const CapacitorDef& capacitor =
-        sense.capacitor_def != nullptr ? *sense.capacitor_def : registry.capacitor(ship.capacitor_id);
+        sense.capacitor_def != nullptr ? *sense.capacitor_def : registry.fitted_capacitor(ship.capacitor_id);
     const GeneratorDef& generator =
-        sense.generator_def != nullptr ? *sense.generator_def : registry.generator(ship.generator_id);
+        sense.generator_def != nullptr ? *sense.generator_def : registry.fitted_generator(ship.generator_id);
     const float capacity = capacitor.capacity;
 
     const float drain = drain_rate(ship, registry, capacity);

@@ -221,6 +221,71 @@ TEST(TickDriver, OneWorkerAndAllCoresGiveTheSameTicks) {
     EXPECT_TRUE(alone == shared);
 }
 
+// Ships whose shield, capacitor or generator mount is empty fly and fight
+// in a zone busy enough for the parallel sensing pass, never gain shield or
+// energy they have no part for, and tick identically on one and on every
+// worker.
+TEST(TickDriver, ShipsWithEmptySystemMountsTickAlikeOnOneAndManyWorkers) {
+    const DefRegistry r = registry();
+    const auto strip = [](Ship& s, std::size_t which) {
+        // Every mount empty, or one of the three.
+        if (which == 0 || which == 1) s.shield_id.clear();
+        if (which == 0 || which == 2) s.capacitor_id.clear();
+        if (which == 0 || which == 3) s.generator_id.clear();
+    };
+    const auto build = [&] {
+        WorldState world = busy_zone(r);
+        for (std::size_t i = 0; i < world.ships.size(); i += 3) {
+            Ship& s = world.ships[i];
+            ShipLoadout empty = loadout();
+            empty.shield_id.clear();
+            empty.capacitor_id.clear();
+            empty.generator_id.clear();
+            s = Ship(s.id, s.kind, s.name, s.team, empty, s.x, s.y, r);
+            strip(s, (i / 3) % 4);
+            s.input.thrust = 1.0f;
+            s.input.turn = 0.5f;
+            s.input.fire_gun = true;
+        }
+        return world;
+    };
+    const WorldState start = build();
+    ASSERT_EQ(start.ships[0].shield, 0.0f);
+    ASSERT_EQ(start.ships[0].energy, 0.0f);
+
+    const auto run = [&](std::size_t threads) {
+        WorldState world = build();
+        TickScratch scratch;
+        WorkerPool pool(threads);
+        std::vector<std::vector<TickEvent>> all_events;
+        for (int t = 0; t < 300; ++t) {
+            all_events.push_back(run_tick(world, r, SimConfig{}, 1.0f / 60.0f, scratch, pool));
+            world.time_ms += 16;
+        }
+        return std::pair{world, all_events};
+    };
+    const auto [alone, alone_events] = run(1);
+    const auto [shared, shared_events] = run(4);
+    EXPECT_EQ(alone_events, shared_events);
+    EXPECT_TRUE(alone == shared);
+
+    std::size_t checked = 0;
+    for (const Ship& s : alone.ships) {
+        if (s.id % 3 != 1) continue;  // the stripped ones: every third from the first
+        ++checked;
+        if (s.shield_id.empty()) {
+            EXPECT_EQ(s.shield, 0.0f) << s.id;
+        }
+        if (s.capacitor_id.empty()) {
+            EXPECT_EQ(s.energy, 0.0f) << s.id;
+        }
+        EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y)) << s.id;
+    }
+    EXPECT_GT(checked, 50u);
+    // They moved: thrust needs no energy.
+    EXPECT_NE(alone.ships[0].x, start.ships[0].x);
+}
+
 TEST(TickDriver, AbortInTheSensingPassReachesTheCaller) {
     const DefRegistry r = registry();
     for (const std::size_t threads : {1u, 0u}) {

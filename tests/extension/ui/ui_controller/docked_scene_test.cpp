@@ -8,6 +8,7 @@
 #include "engine/gui/v_box_container.hpp"
 #include "engine/project/project_settings.hpp"
 #include "engine/scene/node_2d.hpp"
+#include "extension/e2e/server_error_latch.hpp"
 #include "extension/ui/ui_controller/docked_scene.hpp"
 #include "extension/ui/ui_controller/hangar_scene.hpp"
 #include "tests/extension/ui/ui_controller/docked_fixture.hpp"
@@ -187,6 +188,53 @@ TEST_F(DockedTest, DockedBannerShowsServerErrorsForSixSeconds) {
     scene.update(world, kFrame);
     EXPECT_FALSE(banner->is_visible());
     EXPECT_EQ(banner->get_text(), "Server: Slot occupied");
+    scene.exit(host);
+}
+
+// The scenario runner reads the world's errors before the screen each
+// frame; both see every one.
+TEST_F(DockedTest, DockedBannerShowsServerErrorsThatARunnerAlsoReads) {
+    DockedScene scene;
+    scene.enter(host, world);
+    engine::Label* banner = scene.status_banner->get();
+    vx::ServerErrorLatch runner;
+    for (const char* error : {"InvalidSlot", "CannotSellLastShip"}) {
+        world->on_server_error(error);
+        runner.absorb(world);
+        scene.update(world, kFrame);
+        EXPECT_EQ(runner.take(), error);
+        EXPECT_TRUE(banner->is_visible());
+        EXPECT_EQ(banner->get_text(), std::string("Server: ") + error);
+    }
+    // Nothing new: neither reads the last one again.
+    runner.absorb(world);
+    EXPECT_EQ(runner.take(), "");
+    scene.exit(host);
+}
+
+// An Undock press that cannot build the ship stays docked and shows why;
+// a held button asks once.
+TEST_F(DockedTest, DockedUndockThatFailsStaysAndShowsTheReason) {
+    DockedScene scene;
+    scene.enter(host, world);
+    frame();
+    world->hangar_ship_defs[0] = "no_such_hull";
+    outbox_kinds();
+    engine::Button* undock = scene.undock_button->get();
+    vxtest::GuiInput input(*tree);
+    out->clear();
+    input.press(undock->get_global_rect().get_center());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(scene.update(world, kFrame), UiPhase::Stay);
+        input.frame();
+    }
+    input.release();
+    EXPECT_GE(world->docked_at(), 0);
+    EXPECT_EQ(out->warnings().size(), 1u);
+    engine::Label* banner = scene.status_banner->get();
+    EXPECT_TRUE(banner->is_visible());
+    EXPECT_EQ(banner->get_text(), "Cannot undock: the ship of hangar slot 0 cannot be built: unknown ship 'no_such_hull'");
+    EXPECT_TRUE(outbox_kinds().empty());
     scene.exit(host);
 }
 

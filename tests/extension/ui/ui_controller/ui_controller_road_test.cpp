@@ -10,7 +10,9 @@
 #include "engine/main/project_boot.hpp"
 #include "engine/project/project_config.hpp"
 #include "engine/project/project_settings.hpp"
+#include "extension/ui/status_bar.hpp"
 #include "extension/ui/ui_controller/docked_scene.hpp"
+#include "extension/ui/ui_controller/equipment_scene.hpp"
 #include "extension/ui/ui_controller/ui_controller.hpp"
 #include "extension/ui/ui_controller/undocked_scene.hpp"
 #include "extension/world/world.hpp"
@@ -166,6 +168,116 @@ TEST_F(ControllerRoadTest, DockedFlightDeathAndRespawnDockedAgain) {
     for (const auto& record : out->records()) {
         EXPECT_EQ(record.message.find("road-secret"), std::string::npos) << record.message;
         EXPECT_EQ(record.message.find(token), std::string::npos) << record.message;
+    }
+}
+
+// The first node named `name` below `node`, as a T, or nullptr.
+template <class T>
+T* find_below(engine::Node& node, std::string_view name) {
+    for (std::int64_t i = 0; i < node.get_child_count(); ++i) {
+        engine::Node* child = node.get_child(i);
+        if (child->get_name() == name) {
+            if (T* found = dynamic_cast<T*>(child)) return found;
+        }
+        if (T* found = find_below<T>(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+// Removing a module on the equipment screen leaves its mount empty, which
+// every part of the client takes as "nothing fitted": the ship undocks and
+// flies a second without it, the HUD shows it, nothing reports an error.
+// Fitted again, the module is back on the next undock.
+TEST_F(ControllerRoadTest, ShipsUndockWithAModuleRemovedAndAgainWhenRefitted) {
+    vx::servers::LoopbackOptions options;
+    options.profile.start = vx::servers::StartMode::kDocked;
+    vx::VxUiController* controller = start(std::move(options), "remove-secret");
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(run_until([&] { return current_is<vx::DockedScene>(*controller); }))
+        << testing::PrintToString(out->errors());
+    const std::int64_t slot = world->account_selected_slot();
+    ASSERT_TRUE(run_until([&] { return !world->hangar_shield_at(slot).empty(); }));
+    const std::int64_t me = world->get_local_player_id();
+    const std::int64_t station = world->docked_at();
+    ASSERT_GE(station, 0);
+
+    const auto open_equipment = [&]() -> vx::EquipmentScene* {
+        auto* docked = dynamic_cast<vx::DockedScene*>(controller->current_scene());
+        if (!docked) return nullptr;
+        docked->switch_sub_scene(1, world);
+        run_until([] { return false; }, 100ms);
+        return dynamic_cast<vx::EquipmentScene*>(docked->sub_scene.get());
+    };
+    const auto undock_and_fly = [&]() -> const vx::Ship* {
+        world->request_undock();
+        if (!run_until([&] { return current_is<vx::UndockedScene>(*controller) && world->ship_exists(me); })) {
+            return nullptr;
+        }
+        run_until([] { return false; }, 1s);
+        return world->world.ship_by_id(static_cast<std::uint64_t>(me));
+    };
+    const auto dock_again = [&] {
+        world->dock_at(station);
+        return run_until([&] { return current_is<vx::DockedScene>(*controller); });
+    };
+
+    struct Row {
+        const char* kind;
+        std::function<bool(const vx::Ship&)> without;
+        std::function<bool(const vx::Ship&)> with;
+    };
+    const Row rows[] = {
+        {"missile", [](const vx::Ship& s) { return s.racks.empty(); },
+         [](const vx::Ship& s) { return !s.racks.empty(); }},
+        {"shield", [](const vx::Ship& s) { return s.shield_id.empty() && s.shield == 0.0f; },
+         [](const vx::Ship& s) { return s.shield > 0.0f; }},
+        {"capacitor", [](const vx::Ship& s) { return s.capacitor_id.empty() && s.energy == 0.0f; },
+         [](const vx::Ship& s) { return s.energy > 0.0f; }},
+        {"generator", [](const vx::Ship& s) { return s.generator_id.empty(); },
+         [](const vx::Ship& s) { return !s.generator_id.empty(); }},
+        // An empty gun mount is fitted with the default gun.
+        {"gun", [](const vx::Ship& s) { return !s.guns.empty() && s.guns[0].gun_id == "laser"; },
+         [](const vx::Ship& s) { return !s.guns.empty(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const std::string fitted = world->installed_module_at(slot, row.kind, 0);
+        ASSERT_FALSE(fitted.empty());
+        vx::EquipmentScene* equipment = open_equipment();
+        ASSERT_NE(equipment, nullptr);
+        bool pressed = false;
+        for (const auto& button : equipment->row_buttons) {
+            if (button.action != vx::EquipmentScene::RowAction::Remove || button.kind != row.kind ||
+                button.module_slot != 0) {
+                continue;
+            }
+            button.button->set_pressed(true);
+            pressed = true;
+            break;
+        }
+        ASSERT_TRUE(pressed);
+        ASSERT_TRUE(run_until([&] { return world->installed_module_at(slot, row.kind, 0).empty(); }));
+
+        out->clear();
+        const vx::Ship* ship = undock_and_fly();
+        ASSERT_NE(ship, nullptr) << testing::PrintToString(out->warnings());
+        EXPECT_TRUE(row.without(*ship));
+        EXPECT_TRUE(out->errors().empty()) << testing::PrintToString(out->errors());
+        if (std::string_view(row.kind) == "shield" || std::string_view(row.kind) == "capacitor") {
+            auto* bar = find_below<vx::VxStatusBar>(*controller, row.kind[0] == 's' ? "ShieldUI" : "EnergyUI");
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->get_max_value(), 0.0f);
+            EXPECT_EQ(bar->get_current_value(), 0.0f);
+        }
+
+        ASSERT_TRUE(dock_again());
+        world->install_module(slot, row.kind, 0, fitted);
+        ASSERT_TRUE(run_until([&] { return world->installed_module_at(slot, row.kind, 0) == fitted; }));
+        ship = undock_and_fly();
+        ASSERT_NE(ship, nullptr);
+        EXPECT_TRUE(row.with(*ship));
+        EXPECT_TRUE(out->errors().empty()) << testing::PrintToString(out->errors());
+        ASSERT_TRUE(dock_again());
     }
 }
 
